@@ -14,6 +14,7 @@ const QString kSubmit = QStringLiteral("submit");
 const QString kPermalink = QStringLiteral("permalink");
 const QString kField = QStringLiteral("field");
 const QString kResubmit = QStringLiteral("resubmit");
+const QString kYes = QStringLiteral("yes");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -40,7 +41,9 @@ void describeOptions(QCommandLineParser& parser)
         {kPermalink, QStringLiteral("The post's address, for --submit."), QStringLiteral("URL")},
         {kField, QStringLiteral("Fill the form field NAME with VALUE, for --submit (repeatable)."),
          QStringLiteral("NAME=VALUE")},
-        {kResubmit, QStringLiteral("With --submit, send again to the carnivals already done.")},
+        {kResubmit, QStringLiteral("With --submit, send again to the carnivals already done or whose "
+                                   "outcome is unknown.")},
+        {kYes, QStringLiteral("With --submit, start a run of more than 1000 carnivals.")},
         {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help and end.")},
         {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the program's version and end.")},
     });
@@ -86,8 +89,8 @@ QString combinationError(const CommandLine& line)
 {
     if (line.submitList && line.listFile)
         return QStringLiteral("--submit names the list; give no other list file");
-    if (!line.submitList && (line.permalink || !line.fields.isEmpty() || line.resubmit))
-        return QStringLiteral("--permalink, --field and --resubmit go with --submit");
+    if (!line.submitList && (line.permalink || !line.fields.isEmpty() || line.resubmit || line.yes))
+        return QStringLiteral("--permalink, --field, --resubmit and --yes go with --submit");
     return {};
 }
 } // namespace
@@ -105,6 +108,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, QString* error)
     line.version = parser.isSet(kVersion);
     line.demo = parser.isSet(kDemo);
     line.resubmit = parser.isSet(kResubmit);
+    line.yes = parser.isSet(kYes);
     QString siteError, updateUrlError, updateKeyError, fieldError, listError;
     line.site = webAddress(parser, kSite, &siteError);
     line.updateUrl = webAddress(parser, kUpdateUrl, &updateUrlError);
@@ -146,7 +150,16 @@ QString CommandLine::helpText()
 {
     QCommandLineParser parser;
     describeOptions(parser);
-    return parser.helpText();
+    return parser.helpText() +
+           QStringLiteral("\nExit codes of --submit:\n"
+                          "  0    every carnival was submitted or skipped\n"
+                          "  1    some carnivals failed\n"
+                          "  2    bad input: the list, the permalink, the directory out of reach\n"
+                          "  3    the submission history cannot record the run, another run holds it, "
+                          "or it was started anew (--resubmit sends anyway): nothing more was sent\n"
+                          "  4    the outcome of a submission is unknown (this run or an earlier one): "
+                          "check the directory; --resubmit sends again\n"
+                          "  129, 130, 143  the run was ended by SIGHUP, SIGINT or SIGTERM\n");
 }
 
 QString CommandLine::versionLine(const QString& versionText)

@@ -30,6 +30,7 @@ struct CommandLine
     std::optional<QString> permalink;
     QList<Field> fields;
     bool resubmit = false;
+    bool yes = false; // a run of more than 1000 carnivals starts without asking
 
     // Print and end without a window.
     bool help = false;

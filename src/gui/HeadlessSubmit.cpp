@@ -11,6 +11,7 @@
 #include "platform/Network.h"
 #include "site/FormTab.h"
 #include "site/PageAccess.h"
+#include "site/Permalink.h"
 #include "site/ScratchValues.h"
 #include "site/SqliteSubmissionHistory.h"
 #include "site/SubmitPage.h"
@@ -19,10 +20,49 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSet>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 constexpr int kFormTimeoutMs = 60000;
+
+volatile std::sig_atomic_t g_endingSignal = 0;
+
+extern "C" void noteEndingSignal(int number)
+{
+    g_endingSignal = number;
+}
+
+/// SIGHUP, SIGINT and SIGTERM end the run the way Esc does, for as long as the run lasts: the row
+/// under way gets its outcome and the summary is printed.
+class EndingSignals final
+{
+public:
+    EndingSignals()
+    {
+        g_endingSignal = 0;
+        struct sigaction action = {};
+        action.sa_handler = noteEndingSignal;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < 3; ++i)
+            sigaction(kSignals[i], &action, &m_previous[i]);
+    }
+    ~EndingSignals()
+    {
+        for (int i = 0; i < 3; ++i)
+            sigaction(kSignals[i], &m_previous[i], nullptr);
+    }
+    EndingSignals(const EndingSignals&) = delete;
+    EndingSignals& operator=(const EndingSignals&) = delete;
+
+    static int received() { return g_endingSignal; }
+
+private:
+    static constexpr int kSignals[3] = {SIGHUP, SIGINT, SIGTERM};
+    struct sigaction m_previous[3] = {};
+};
 
 /// The desktop of a run without a window: messages are kept for the report, the starting question
 /// is answered for the user (skip what was done, unless resubmitting), nothing is ever typed.
@@ -37,7 +77,8 @@ public:
     bool askYesNo(const QString&, const QString&, Icon) override { return true; }
     Answer ask(const QString&, const QString&, const QList<Answer>& buttons) override
     {
-        // With a skip offered (Yes/No/Cancel): Yes skips, No sends again. Otherwise Yes starts.
+        // With a skip offered (Yes/No/Cancel): Yes skips, No sends again. Otherwise Yes starts (a
+        // history started anew is only asked about after --resubmit allowed it).
         if (buttons.contains(Answer::Cancel))
             return m_resubmit ? Answer::No : Answer::Yes;
         return Answer::Yes;
@@ -47,8 +88,8 @@ public:
     void processEvents() override { QCoreApplication::processEvents(); }
     void sleep(int milliseconds) override { waitForEvents(milliseconds); }
     int waitForEvents(int milliseconds) override { return waitForEventsUpTo(milliseconds); }
-    bool isEscDown() const override { return false; }
-    bool takeEscPress() override { return false; }
+    bool isEscDown() const override { return EndingSignals::received() != 0; }
+    bool takeEscPress() override { return EndingSignals::received() != 0; }
     QString focusedControl() const override { return {}; }
     void setFocus(const QString&) override {}
     bool openDocument(const QString&) override { return false; }
@@ -58,10 +99,30 @@ private:
     bool m_resubmit;
 };
 
-int badInput(std::FILE* err, const QString& reason)
+int stop(std::FILE* err, const QString& reason, int code)
 {
     std::fprintf(err, "vorlix-pro --submit: %s\n", qUtf8Printable(reason));
-    return 2;
+    return code;
+}
+
+int badInput(std::FILE* err, const QString& reason)
+{
+    return stop(err, reason, kBadInput);
+}
+
+QString outcomeText(const Submitter::RowReport& row)
+{
+    switch (row.outcome) {
+    case Submitter::RowReport::Outcome::Submitted:
+        return QStringLiteral("submitted");
+    case Submitter::RowReport::Outcome::Failed:
+        return QStringLiteral("failed (%1)").arg(row.reason);
+    case Submitter::RowReport::Outcome::Unknown:
+        return QStringLiteral("unknown (%1)").arg(row.reason);
+    case Submitter::RowReport::Outcome::Skipped:
+        return QStringLiteral("skipped");
+    }
+    return {};
 }
 
 QString oneLine(QString text)
@@ -75,6 +136,9 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
 {
     if (options.permalink.trimmed().isEmpty())
         return badInput(err, QStringLiteral("no permalink: give --permalink URL"));
+    if (!Permalink::isAcceptable(options.permalink))
+        return badInput(err, QStringLiteral("--permalink \"%1\" is not an http:// or https:// address")
+                                 .arg(options.permalink));
     CarnivalList grid(QStringLiteral("currentListGrid"));
     try {
         if (LoadFile(options.listFile, ListFile::kDelimiter, grid) == 0)
@@ -82,11 +146,26 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     } catch (const std::exception& error) {
         return badInput(err, QString::fromUtf8(error.what()));
     }
-    int listed = 0;
-    for (int row = 0; row < grid.rows(); ++row)
-        listed += grid.cell(Column::CarnivalRef, row).isEmpty() ? 0 : 1;
+    QSet<QString> carnivals;
+    int listedTwice = 0;
+    for (int row = 0; row < grid.rows(); ++row) {
+        const QString ref = grid.cell(Column::CarnivalRef, row);
+        if (ref.isEmpty())
+            continue;
+        listedTwice += carnivals.contains(ref) ? 1 : 0;
+        carnivals.insert(ref);
+    }
+    const int listed = static_cast<int>(carnivals.size());
     if (listed == 0)
         return badInput(err, QStringLiteral("the list %1 holds no carnival").arg(options.listFile));
+    if (listed > Submitter::kLongRun && !options.yes)
+        return badInput(
+            err, QStringLiteral("the list holds %1 carnivals, more than %2: give --yes to submit to all")
+                     .arg(listed)
+                     .arg(Submitter::kLongRun));
+    if (listedTwice > 0)
+        std::fprintf(err, "vorlix-pro --submit: %d carnival%s listed more than once: each is sent once\n",
+                     listedTwice, listedTwice == 1 ? " is" : "s are");
     // As the window shows a loaded list: a blank row after the last carnival.
     if (!grid.isBlankRow(grid.rows() - 1))
         grid.setRows(grid.rows() + 1);
@@ -98,8 +177,20 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     SqliteSubmissionHistory history;
     history.open(options.historyFile.isEmpty() ? SqliteSubmissionHistory::defaultPath()
                                                : options.historyFile);
+    if (!history.isOpen())
+        return stop(err,
+                    Submitter::notRecordedMessage(history.problem())
+                        .replace(QStringLiteral("\n\n"), QStringLiteral(" ")),
+                    kNotRecorded);
     if (!history.problem().isEmpty())
         std::fprintf(err, "vorlix-pro --submit: %s\n", qUtf8Printable(history.problem()));
+    // What a history started anew cannot tell, a script cannot be asked: only --resubmit sends.
+    if (!history.knowsEarlierAttempts() && !options.resubmit)
+        return stop(
+            err,
+            QStringLiteral("carnivals of this list may have received this post already; nothing was sent "
+                           "(--resubmit sends to all of them anyway)"),
+            kNotRecorded);
     WebEngineBrowserView view;
     PageAccess page(desktop, network, controls, scratch, SubmitPage::address(options.site));
     const FormTab tab{
@@ -148,23 +239,12 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
 
     int number = 0;
     submitter.onRowEnded = [&](const Submitter::RowReport& row) {
-        QString outcome;
-        switch (row.outcome) {
-        case Submitter::RowReport::Outcome::Submitted:
-            outcome = QStringLiteral("submitted");
-            break;
-        case Submitter::RowReport::Outcome::Failed:
-            outcome = QStringLiteral("failed (%1)").arg(row.reason);
-            break;
-        case Submitter::RowReport::Outcome::Skipped:
-            outcome = QStringLiteral("skipped");
-            break;
-        }
         std::fprintf(out, "%d/%d %s: %s\n", ++number, listed, qUtf8Printable(row.carnival),
-                     qUtf8Printable(outcome));
+                     qUtf8Printable(outcomeText(row)));
         std::fflush(out);
     };
     grid.setCurrentRow(0);
+    const EndingSignals endingSignals;
     try {
         submitter.autoSubmit();
     } catch (const std::exception& error) {
@@ -176,18 +256,39 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         return badInput(err, desktop.messages.isEmpty()
                                  ? QStringLiteral("the run did not start")
                                  : oneLine(desktop.messages.join(QStringLiteral("; "))));
+    if (run.end == Submitter::RunEnd::Refused)
+        return stop(err, oneLine(run.stopReason), kNotRecorded);
     int failed = 0;
     int skipped = 0;
+    QStringList unknown;
     for (const Submitter::RowReport& row : run.rows) {
         failed += row.outcome == Submitter::RowReport::Outcome::Failed;
         skipped += row.outcome == Submitter::RowReport::Outcome::Skipped;
+        if (row.outcome == Submitter::RowReport::Outcome::Unknown)
+            unknown.append(row.carnival);
     }
     const int untried = listed - static_cast<int>(run.rows.size());
-    std::fprintf(out, "%d submitted, %d failed, %d skipped%s\n", run.submitted, failed, skipped,
-                 untried > 0 ? qUtf8Printable(QStringLiteral(", %1 not tried").arg(untried)) : "");
-    if (!history.isOpen())
-        std::fprintf(err, "vorlix-pro --submit: %s\n", qUtf8Printable(Submitter::kNotRecorded));
+    QString counts =
+        QStringLiteral("%1 submitted, %2 failed, %3 skipped").arg(run.submitted).arg(failed).arg(skipped);
+    if (!unknown.isEmpty())
+        counts += QStringLiteral(", %1 unknown").arg(unknown.size());
+    if (untried > 0)
+        counts += QStringLiteral(", %1 not tried").arg(untried);
+    std::fprintf(out, "%s\n", qUtf8Printable(counts));
+    std::fflush(out);
+    if (!unknown.isEmpty())
+        std::fprintf(err, "vorlix-pro --submit: unknown: %s: %s (--resubmit sends again)\n",
+                     qUtf8Printable(unknown.join(QStringLiteral(", "))),
+                     qUtf8Printable(Submitter::kUnknownAdvice));
+    if (const int signal = EndingSignals::received())
+        return stop(err, QStringLiteral("ended by signal %1").arg(signal), 128 + signal);
+    if (run.end == Submitter::RunEnd::NotRecorded)
+        return stop(err, oneLine(run.stopReason), kNotRecorded);
     if (run.end == Submitter::RunEnd::Failed)
-        return badInput(err, QStringLiteral("the directory went out of reach during the run"));
-    return failed > 0 || untried > 0 ? 1 : 0;
+        std::fprintf(err, "vorlix-pro --submit: the directory went out of reach during the run\n");
+    if (!unknown.isEmpty())
+        return kOutcomeUnknown;
+    if (run.end == Submitter::RunEnd::Failed)
+        return kBadInput;
+    return failed > 0 || untried > 0 ? kSomeFailed : kAllDone;
 }

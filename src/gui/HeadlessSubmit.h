@@ -16,11 +16,23 @@ struct HeadlessSubmitOptions
     QString permalink;
     QList<QPair<QString, QString>> fields; // other fields of the form, by name
     QString site;                          // scheme, host and port of the directory
-    bool resubmit = false;
+    bool resubmit =
+        false;        // also sends to carnivals whose outcome is unknown, and despite a history started anew
+    bool yes = false; // a run of more than Submitter::kLongRun carnivals starts
     QString historyFile; // empty: the user's data folder
 };
 
-/// Prints "k/N <carnival>: submitted | failed (<reason>) | skipped" per row to out, then a summary;
-/// reasons that stop it go to err. Returns 0 when every row was submitted or skipped, 1 when some
-/// failed, 2 on bad input (unreadable list, no permalink, directory out of reach).
+/// The exit codes of a run without a window.
+enum HeadlessExit : int
+{
+    kAllDone = 0,
+    kSomeFailed = 1,
+    kBadInput = 2,
+    kNotRecorded = 3, // the history cannot record the run, another run holds it, or it was started anew
+    kOutcomeUnknown = 4
+};
+
+/// Prints "k/N <carnival>: submitted | failed (<reason>) | unknown (<reason>) | skipped" per row to
+/// out, then a summary; reasons that stop it go to err. Returns a HeadlessExit code, or 128 plus the
+/// number of the signal (SIGHUP, SIGINT, SIGTERM) that ended the run the way Esc ends it.
 int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std::FILE* err);

@@ -15,10 +15,33 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 namespace {
+// Chromium's network errors that end a load before its request was written to a connection: a
+// post that meets one of them never reached the directory. Any other failure may come after it did.
+bool failedBeforeRequest(const QWebEngineLoadingInfo& info)
+{
+    if (info.errorDomain() == QWebEngineLoadingInfo::DnsErrorDomain ||
+        info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain)
+        return true;
+    if (info.errorDomain() != QWebEngineLoadingInfo::ConnectionErrorDomain)
+        return false;
+    switch (std::abs(info.errorCode())) {
+    case 102: // ERR_CONNECTION_REFUSED
+    case 105: // ERR_NAME_NOT_RESOLVED
+    case 106: // ERR_INTERNET_DISCONNECTED
+    case 108: // ERR_ADDRESS_INVALID
+    case 109: // ERR_ADDRESS_UNREACHABLE
+    case 118: // ERR_CONNECTION_TIMED_OUT (while connecting)
+    case 137: // ERR_NAME_RESOLUTION_FAILED
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Our scripts run in their own world: the page's scripts neither see nor disturb the handle
 // registry, while events we dispatch still reach the page's own handlers.
@@ -251,6 +274,7 @@ void WebEngineBrowserView::onLoadStarted()
     ++m_loadSerial;
     m_busy = true;
     m_pendingHttpStatus = 0;
+    m_pendingFailedBeforeSending = false;
     emit LoadStarted();
 }
 
@@ -270,6 +294,8 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
             m_pendingHttpStatus = 200;
         else
             m_pendingHttpStatus = 0;
+        m_pendingFailedBeforeSending =
+            info.status() == QWebEngineLoadingInfo::LoadFailedStatus && failedBeforeRequest(info);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         return;
@@ -314,6 +340,7 @@ void WebEngineBrowserView::finishLoad(quint64 load, bool ok, bool isHtml)
     m_busy = false;
     m_documentIsHtml = isHtml;
     m_httpStatus = m_pendingHttpStatus;
+    m_failedBeforeSending = m_pendingFailedBeforeSending;
     m_postAnswer = m_pendingPostAnswer;
     emit LoadFinished(ok);
     emitCommandStates();

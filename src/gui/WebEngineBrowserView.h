@@ -65,6 +65,7 @@ public:
     /// From the engine's loading information: an answer of 400 or more gives its status; any other
     /// answer that loaded counts as 200. QtWebEngine 6.4 shows no response headers: no Retry-After.
     int httpStatus() const override { return m_httpStatus; }
+    bool failedBeforeSending() const override { return m_failedBeforeSending; }
     bool showsPostAnswer() const override { return m_postAnswer; }
 
 protected:
@@ -88,6 +89,8 @@ private:
     bool m_documentIsHtml = false;
     int m_httpStatus = 0;
     int m_pendingHttpStatus = 0;
+    bool m_pendingFailedBeforeSending = false;
+    bool m_failedBeforeSending = false;
     bool m_postAnswer = false;
     bool m_pendingPostAnswer = false;
     quint64 m_loadSerial = 0;

@@ -98,11 +98,21 @@ void openDemoListAtStart()
     }
 }
 
-// A program started from a desktop launcher has no terminal: say why it ends in a box as well.
+// A program started from a desktop launcher has no terminal: say why it ends in a box as well,
+// where there is a screen to show one on.
 void refuseToStart(const QString& reason)
 {
     std::fprintf(stderr, "%s\n", qPrintable(reason));
-    QMessageBox::critical(nullptr, QStringLiteral("Vorlix Pro"), reason);
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QStringLiteral("Vorlix Pro"), reason);
+}
+
+// Without a display QApplication cannot start, and no box could be seen anyway.
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 // --help and --version print and end before the desktop is touched, so they work without a
@@ -114,7 +124,7 @@ std::optional<int> answerWithoutWindow(int argc, char** argv)
     const QCoreApplication core(argc, argv);
     QString error;
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments(), &error);
-    if (!error.isEmpty() && CommandLine::asksForScriptRun(QCoreApplication::arguments())) {
+    if (!error.isEmpty() && (CommandLine::asksForScriptRun(QCoreApplication::arguments()) || !hasDisplay())) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
@@ -149,6 +159,7 @@ int submitWithoutWindow(const CommandLine& line)
         options.fields.append({field.name, field.value});
     options.site = line.site.value_or(QString::fromLatin1(BuildConfig::kSiteUrl));
     options.resubmit = line.resubmit;
+    options.yes = line.yes;
     return runHeadlessSubmit(options, stdout, stderr);
 }
 

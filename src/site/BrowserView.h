@@ -78,6 +78,10 @@ public:
     virtual int httpStatus() const { return 0; }
     /// That answer's Retry-After in seconds; -1 when it has none or the view cannot tell.
     virtual int retryAfterSeconds() const { return -1; }
+    /// The load that ended last failed before its request could reach the server (connection
+    /// refused, a name that does not resolve, an unreachable address): a post it carried never left.
+    /// False whenever the view cannot tell.
+    virtual bool failedBeforeSending() const { return false; }
     /// The shown page is the answer to a posted form: reloading it would post the form again.
     virtual bool showsPostAnswer() const { return false; }
 

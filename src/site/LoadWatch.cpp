@@ -16,6 +16,7 @@ LoadWatch::LoadWatch(BrowserView& view)
         m_ok = ok;
         m_httpStatus = view.httpStatus();
         m_retryAfter = view.retryAfterSeconds();
+        m_failedBeforeSending = view.failedBeforeSending();
     });
 }
 

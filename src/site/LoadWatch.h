@@ -25,6 +25,8 @@ public:
     /// The ended load's HTTP status (0: unknown) and Retry-After (-1: none), as the view reported them.
     int httpStatus() const { return m_httpStatus; }
     int retryAfterSeconds() const { return m_retryAfter; }
+    /// The ended load failed before its request left (BrowserView::failedBeforeSending).
+    bool failedBeforeSending() const { return m_failedBeforeSending; }
 
 private:
     QMetaObject::Connection m_startConnection;
@@ -34,4 +36,5 @@ private:
     bool m_ok = false;
     int m_httpStatus = 0;
     int m_retryAfter = -1;
+    bool m_failedBeforeSending = false;
 };

@@ -1,9 +1,12 @@
 #include "site/SqliteSubmissionHistory.h"
 
+#include "site/Permalink.h"
+
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,7 +37,15 @@ const QList<QStringList> kMigrations = {
                        " list_file TEXT NOT NULL DEFAULT '')"),
         QStringLiteral("CREATE INDEX attempts_by_permalink ON attempts (permalink, carnival_ref, id)"),
     },
+    {
+        // The same post under another spelling of its address ("HTTP://Blog/post/") is the same post.
+        QStringLiteral("ALTER TABLE attempts ADD COLUMN permalink_key TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("CREATE INDEX attempts_by_key ON attempts (permalink_key, carnival_ref, id)"),
+    },
 };
+const QString kColumns =
+    QStringLiteral("time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
+                   " category_name, outcome, reason, http_status, list_file");
 
 QString nextConnectionName()
 {
@@ -81,40 +92,40 @@ bool SqliteSubmissionHistory::open(const QString& path)
     close();
     m_path = path;
     m_problem.clear();
+    m_knowsEarlier = true;
+    m_recovered = 0;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         m_problem = QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    QString reason;
-    OpenResult result = tryOpen(&reason);
-    if (result == OpenResult::Damaged) {
-        close();
-        const QString aside =
-            path + QStringLiteral(".damaged-") +
-            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        // The write-ahead log and shared memory of a damaged database belong to it, not to the new one.
-        const bool kept = QFile::rename(path, aside);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
-        if (!kept) {
-            m_problem = QStringLiteral("The submission history %1 is damaged (%2) and cannot be moved aside.")
-                            .arg(QDir::toNativeSeparators(path), reason);
-            return false;
-        }
-        QString again;
-        result = tryOpen(&again);
-        if (result != OpenResult::Ok) {
-            close();
-            m_problem = QStringLiteral("The submission history %1 cannot be started: %2")
-                            .arg(QDir::toNativeSeparators(path), again);
-            return false;
-        }
-        m_problem = QStringLiteral("The submission history was damaged (%1). It was kept as %2 and a new "
-                                   "history was started.")
-                        .arg(reason, QDir::toNativeSeparators(aside));
-        return true;
+    if (!QFileInfo(folder).isWritable()) {
+        m_problem = QStringLiteral("The submission history cannot be written: the folder %1 is read-only.")
+                        .arg(QDir::toNativeSeparators(folder));
+        return false;
     }
+    // SQLite gives its side files the main file's mode: one left read-only blocks every write.
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        const QFileInfo info(file);
+        if (info.exists() && !info.isWritable()) {
+            m_problem = QStringLiteral("The submission history cannot be written: the file %1 is read-only. "
+                                       "Make it writable.")
+                            .arg(QDir::toNativeSeparators(file));
+            return false;
+        }
+    }
+    QString reason;
+    OpenResult result = OpenResult::Failed;
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    if (QFileInfo(path).exists() && QFileInfo(path).size() == 0 && (!wal.exists() || wal.size() == 0)) {
+        // An emptied history would otherwise pass for a new one that knows of no post.
+        reason = QStringLiteral("the file is empty");
+        result = OpenResult::Damaged;
+    } else {
+        result = tryOpen(&reason);
+    }
+    if (result == OpenResult::Damaged)
+        return setAside(reason);
     if (result == OpenResult::Failed) {
         close();
         m_problem = QStringLiteral("The submission history %1 cannot be opened: %2")
@@ -122,6 +133,75 @@ bool SqliteSubmissionHistory::open(const QString& path)
         return false;
     }
     return true;
+}
+
+bool SqliteSubmissionHistory::setAside(const QString& reason)
+{
+    close();
+    m_knowsEarlier = false;
+    const QString aside = m_path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The write-ahead log goes with its database (it may hold the latest attempts); the shared
+    // memory index is rebuilt from it.
+    if (!QFile::rename(m_path, aside)) {
+        m_problem = QStringLiteral("The submission history %1 is damaged (%2) and cannot be moved aside.")
+                        .arg(QDir::toNativeSeparators(m_path), reason);
+        return false;
+    }
+    const QString wal = m_path + QStringLiteral("-wal");
+    if (QFile::exists(wal) && !QFile::rename(wal, aside + QStringLiteral("-wal")))
+        QFile::remove(wal);
+    QFile::remove(m_path + QStringLiteral("-shm"));
+    QString again;
+    if (tryOpen(&again) != OpenResult::Ok) {
+        close();
+        m_problem = QStringLiteral("The submission history %1 cannot be started: %2")
+                        .arg(QDir::toNativeSeparators(m_path), again);
+        return false;
+    }
+    m_recovered = recoverFrom(aside);
+    m_problem = QStringLiteral("The submission history was damaged (%1). It was kept as %2 and a new history "
+                               "was started with the %3 attempts that could still be read from it.")
+                    .arg(reason, QDir::toNativeSeparators(aside))
+                    .arg(m_recovered);
+    return true;
+}
+
+int SqliteSubmissionHistory::recoverFrom(const QString& damagedPath)
+{
+    const QString name = nextConnectionName();
+    int recovered = 0;
+    {
+        QSqlDatabase damaged = QSqlDatabase::addDatabase(kDriver, name);
+        damaged.setDatabaseName(damagedPath);
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (damaged.open() && db.transaction()) {
+            QSqlQuery read(damaged);
+            read.setForwardOnly(true);
+            // Rows come out until the first damaged page; whatever was read is kept.
+            if (read.exec(QStringLiteral("SELECT %1 FROM attempts ORDER BY id").arg(kColumns))) {
+                QSqlQuery write(db);
+                write.prepare(QStringLiteral(
+                                  "INSERT INTO attempts (%1, permalink_key) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
+                                  .arg(kColumns));
+                while (read.next()) {
+                    for (int column = 0; column < 11; ++column)
+                        write.bindValue(column, column == 9 ? QVariant(read.value(column).toInt())
+                                                            : QVariant(text(read.value(column).toString())));
+                    write.bindValue(11, Permalink::key(read.value(1).toString()));
+                    if (write.exec())
+                        ++recovered;
+                }
+            }
+            if (!db.commit()) {
+                db.rollback();
+                recovered = 0;
+            }
+        }
+        damaged.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return recovered;
 }
 
 SqliteSubmissionHistory::OpenResult SqliteSubmissionHistory::tryOpen(QString* reason)
@@ -149,8 +229,8 @@ SqliteSubmissionHistory::OpenResult SqliteSubmissionHistory::tryOpen(QString* re
         return looksDamaged(*reason) ? OpenResult::Damaged : OpenResult::Failed;
     }
     query.finish();
-    // A crash of the program loses nothing committed; only the system's crash may lose the last commits.
-    query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Each commit reaches the disk before the post it records goes out, whatever crashes after it.
+    query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
         *reason = query.lastError().text();
         return looksDamaged(*reason) ? OpenResult::Damaged : OpenResult::Failed;
@@ -193,6 +273,10 @@ bool SqliteSubmissionHistory::migrate(QString* reason)
                 return false;
             }
         }
+        if (version + 1 == 2 && !fillPermalinkKeys(reason)) {
+            db.rollback();
+            return false;
+        }
         if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)) || !db.commit()) {
             *reason = query.lastError().isValid() ? query.lastError().text() : db.lastError().text();
             db.rollback();
@@ -202,8 +286,68 @@ bool SqliteSubmissionHistory::migrate(QString* reason)
     return true;
 }
 
+bool SqliteSubmissionHistory::fillPermalinkKeys(QString* reason)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT DISTINCT permalink FROM attempts"))) {
+        *reason = read.lastError().text();
+        return false;
+    }
+    QStringList permalinks;
+    while (read.next())
+        permalinks.append(read.value(0).toString());
+    QSqlQuery write(db);
+    write.prepare(QStringLiteral("UPDATE attempts SET permalink_key = ? WHERE permalink = ?"));
+    for (const QString& permalink : std::as_const(permalinks)) {
+        write.addBindValue(Permalink::key(permalink));
+        write.addBindValue(permalink);
+        if (!write.exec()) {
+            *reason = write.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteSubmissionHistory::lockForRun(QString* why)
+{
+    if (m_runLock) {
+        *why = QStringLiteral("A submission run is already under way.");
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
+    // A run may last hours: only a lock whose owner is gone is stale, never an old one.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_runLock = std::move(lock);
+        return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        lock->getLockInfo(&pid, &host, &program);
+        *why =
+            QStringLiteral("Another submission run is under way with this submission history (process %1): "
+                           "wait for it to end.")
+                .arg(pid);
+    } else {
+        *why = QStringLiteral("The submission history's lock file %1 cannot be written.")
+                   .arg(QDir::toNativeSeparators(m_path + QStringLiteral(".lock")));
+    }
+    return false;
+}
+
+void SqliteSubmissionHistory::unlockRun()
+{
+    m_runLock.reset();
+}
+
 void SqliteSubmissionHistory::close()
 {
+    m_runLock.reset();
     m_open = false;
     if (m_connection.isEmpty())
         return;
@@ -218,7 +362,7 @@ void SqliteSubmissionHistory::close()
 
 void SqliteSubmissionHistory::fail(const QString& what, const QString& reason)
 {
-    // A write that fails leaves the history readable; the next run's question says it is not recorded.
+    // A write that fails leaves the history readable; the run that asked stops before its post.
     m_problem = QStringLiteral("The submission history could not %1: %2").arg(what, reason);
 }
 
@@ -227,9 +371,8 @@ qint64 SqliteSubmissionHistory::add(const SubmissionAttempt& attempt)
     if (!m_open)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral(
-        "INSERT INTO attempts (time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
-        " category_name, outcome, reason, http_status, list_file) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    query.prepare(QStringLiteral("INSERT INTO attempts (%1, permalink_key) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
+                      .arg(kColumns));
     const QDateTime time = attempt.time.isValid() ? attempt.time : QDateTime::currentDateTimeUtc();
     query.addBindValue(time.toUTC().toString(Qt::ISODateWithMs));
     query.addBindValue(text(attempt.permalink));
@@ -242,6 +385,7 @@ qint64 SqliteSubmissionHistory::add(const SubmissionAttempt& attempt)
     query.addBindValue(text(attempt.reason));
     query.addBindValue(attempt.httpStatus);
     query.addBindValue(text(attempt.listFile));
+    query.addBindValue(Permalink::key(attempt.permalink));
     if (!query.exec()) {
         fail(QStringLiteral("record an attempt"), query.lastError().text());
         return 0;
@@ -249,19 +393,23 @@ qint64 SqliteSubmissionHistory::add(const SubmissionAttempt& attempt)
     return query.lastInsertId().toLongLong();
 }
 
-void SqliteSubmissionHistory::finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason,
+bool SqliteSubmissionHistory::finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason,
                                      int httpStatus)
 {
     if (!m_open || id <= 0)
-        return;
+        return false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("UPDATE attempts SET outcome = ?, reason = ?, http_status = ? WHERE id = ?"));
+    query.prepare(
+        QStringLiteral("UPDATE attempts SET outcome = ?, reason = ?, http_status = ? WHERE id = ?"));
     query.addBindValue(SubmissionAttempt::outcomeName(outcome));
     query.addBindValue(text(reason));
     query.addBindValue(httpStatus);
     query.addBindValue(id);
-    if (!query.exec())
+    if (!query.exec() || query.numRowsAffected() != 1) {
         fail(QStringLiteral("record an outcome"), query.lastError().text());
+        return false;
+    }
+    return true;
 }
 
 QSet<QString> SqliteSubmissionHistory::submittedCarnivals(const QString& permalink)
@@ -272,8 +420,8 @@ QSet<QString> SqliteSubmissionHistory::submittedCarnivals(const QString& permali
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT DISTINCT carnival_ref FROM attempts WHERE permalink = ? AND outcome = 'submitted'"));
-    query.addBindValue(permalink);
+        "SELECT DISTINCT carnival_ref FROM attempts WHERE permalink_key = ? AND outcome = 'submitted'"));
+    query.addBindValue(Permalink::key(permalink));
     if (query.exec())
         while (query.next())
             refs.insert(query.value(0).toString());
@@ -288,10 +436,12 @@ QSet<QString> SqliteSubmissionHistory::unknownCarnivals(const QString& permalink
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
     // The latest attempt of each carnival decides; an outcome after a pending one settles it.
-    query.prepare(QStringLiteral("SELECT a.carnival_ref FROM attempts a WHERE a.permalink = ? AND a.outcome = 'pending'"
-                                 " AND a.id = (SELECT MAX(b.id) FROM attempts b WHERE b.permalink = a.permalink"
-                                 " AND b.carnival_ref = a.carnival_ref AND b.outcome <> 'skipped')"));
-    query.addBindValue(permalink);
+    query.prepare(
+        QStringLiteral("SELECT a.carnival_ref FROM attempts a WHERE a.permalink_key = ?"
+                       " AND a.outcome IN ('pending', 'unknown')"
+                       " AND a.id = (SELECT MAX(b.id) FROM attempts b WHERE b.permalink_key = a.permalink_key"
+                       " AND b.carnival_ref = a.carnival_ref AND b.outcome <> 'skipped')"));
+    query.addBindValue(Permalink::key(permalink));
     if (query.exec())
         while (query.next())
             refs.insert(query.value(0).toString());
@@ -303,8 +453,9 @@ QList<SubmissionAttempt> SqliteSubmissionHistory::attempts(const QString& filter
     QList<SubmissionAttempt> list;
     if (!m_open)
         return list;
-    QString sql = QStringLiteral("SELECT id, time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
-                                 " category_name, outcome, reason, http_status, list_file FROM attempts WHERE 1");
+    QString sql =
+        QStringLiteral("SELECT id, time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
+                       " category_name, outcome, reason, http_status, list_file FROM attempts WHERE 1");
     if (beforeId > 0)
         sql += QStringLiteral(" AND id < :before");
     if (!filter.isEmpty())

@@ -2,19 +2,24 @@
 
 #include "site/SubmissionHistory.h"
 
+#include <QLockFile>
 #include <QString>
+
+#include <memory>
 
 /// The submission history in a SQLite database (Qt SQL, QSQLITE driver), in WAL mode, its schema
 /// versioned with PRAGMA user_version and migrated forward on open.
 ///
-/// A file that is not a database (or a damaged one) is kept aside as "<name>.damaged-<UTC time>"
-/// and a fresh history is started; problem() then says so. A locked file, an unwritable folder or
-/// a history written by a newer version leave it closed, problem() giving the reason.
+/// A file that is not a database, a damaged one or an emptied one is kept aside as
+/// "<name>.damaged-<UTC time>" and a fresh history is started with every attempt that could still be
+/// read from it; problem() then says so and knowsEarlierAttempts() is false. A locked file, an
+/// unwritable folder or file, or a history written by a newer version leave it closed, problem()
+/// giving the reason. A run's lock is the file "<name>.lock" beside it.
 class SqliteSubmissionHistory final : public SubmissionHistory
 {
 public:
     /// The schema version this program writes.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     SqliteSubmissionHistory() = default;
     ~SqliteSubmissionHistory() override;
@@ -32,14 +37,20 @@ public:
 
     bool isOpen() const override { return m_open; }
     QString problem() const override { return m_problem; }
+    bool knowsEarlierAttempts() const override { return m_knowsEarlier; }
+    bool lockForRun(QString* why) override;
+    void unlockRun() override;
     qint64 add(const SubmissionAttempt& attempt) override;
-    void finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason, int httpStatus) override;
+    bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason,
+                int httpStatus) override;
     QSet<QString> submittedCarnivals(const QString& permalink) override;
     QSet<QString> unknownCarnivals(const QString& permalink) override;
     QList<SubmissionAttempt> attempts(const QString& filter, qint64 beforeId, int limit) override;
 
     /// The number of attempts recorded.
     qint64 count();
+    /// How many attempts were carried over from a damaged history when it was opened.
+    int recoveredAttempts() const { return m_recovered; }
 
 private:
     enum class OpenResult
@@ -50,10 +61,16 @@ private:
     };
     OpenResult tryOpen(QString* reason);
     bool migrate(QString* reason);
+    bool fillPermalinkKeys(QString* reason);
+    bool setAside(const QString& reason);
+    int recoverFrom(const QString& damagedPath);
     void fail(const QString& what, const QString& reason);
 
     QString m_connection;
     QString m_path;
     QString m_problem;
     bool m_open = false;
+    bool m_knowsEarlier = true;
+    int m_recovered = 0;
+    std::unique_ptr<QLockFile> m_runLock;
 };

@@ -11,6 +11,8 @@ QString SubmissionAttempt::outcomeName(Outcome outcome)
         return QStringLiteral("failed");
     case Outcome::Skipped:
         return QStringLiteral("skipped");
+    case Outcome::Unknown:
+        return QStringLiteral("unknown");
     }
     return QStringLiteral("pending");
 }
@@ -23,10 +25,13 @@ SubmissionAttempt::Outcome SubmissionAttempt::outcomeFromName(const QString& nam
         return Outcome::Failed;
     if (name == QLatin1String("skipped"))
         return Outcome::Skipped;
+    if (name == QLatin1String("unknown"))
+        return Outcome::Unknown;
     return Outcome::Pending;
 }
 
 QString SubmissionAttempt::outcomeText(Outcome outcome)
 {
-    return outcome == Outcome::Pending ? QStringLiteral("outcome unknown") : outcomeName(outcome);
+    return outcome == Outcome::Pending || outcome == Outcome::Unknown ? QStringLiteral("outcome unknown")
+                                                                      : outcomeName(outcome);
 }

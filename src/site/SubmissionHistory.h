@@ -12,8 +12,9 @@ struct SubmissionAttempt
     {
         Pending,   // written just before the click; still so at the next start: outcome unknown
         Submitted, // the answer came with an HTTP status below 400
-        Failed,    // an error answer, no answer, or the row could not be sent
-        Skipped    // already submitted, left out of a run by the user's choice
+        Failed,    // an error answer, or the post provably never left
+        Skipped,   // left out of a run: already submitted, or unknown and not sent again
+        Unknown    // the post may have left but no answer was read (timeout, cut connection, Esc)
     };
 
     qint64 id = 0;
@@ -29,18 +30,19 @@ struct SubmissionAttempt
     int httpStatus = 0; // 0: none known
     QString listFile;
 
-    /// "submitted", "failed", "skipped" or "pending", as stored.
+    /// "submitted", "failed", "skipped", "unknown" or "pending", as stored.
     static QString outcomeName(Outcome outcome);
     static Outcome outcomeFromName(const QString& name);
-    /// As the user reads it: a pending attempt is "outcome unknown".
+    /// As the user reads it: a pending or unknown attempt is "outcome unknown".
     static QString outcomeText(Outcome outcome);
 };
 
 /// The record of every submission attempt, by Auto Submit or Manual Submit. Each write is its own
-/// transaction, so an attempt written as pending before its click survives a crash.
+/// durable transaction, so an attempt written as pending before its click survives a crash; a write
+/// that fails says so, and nothing may then be posted.
 ///
 /// A history that could not be opened records nothing and answers every question with nothing;
-/// problem() says why.
+/// problem() says why. Permalinks are compared by their key (Permalink::key).
 class SubmissionHistory
 {
 public:
@@ -51,14 +53,25 @@ public:
     /// Why the history is not available, or what happened to it when it was opened; empty when all is well.
     virtual QString problem() const = 0;
 
-    /// Writes the attempt (its outcome as given, usually pending) and returns its id; 0 when not recorded.
+    /// False when the history was found damaged or emptied and was started anew: posts made before
+    /// may be missing from it, so "already done" cannot be checked.
+    virtual bool knowsEarlierAttempts() const = 0;
+
+    /// Takes the history for one run, so that no other run (of this process or another) posts with
+    /// it at the same time. False when another run holds it or no lock can be made; why says which.
+    virtual bool lockForRun(QString* why) = 0;
+    virtual void unlockRun() = 0;
+
+    /// Writes the attempt (its outcome as given, usually pending) durably and returns its id; 0 when
+    /// it could not be written (problem() says why).
     virtual qint64 add(const SubmissionAttempt& attempt) = 0;
-    /// Gives the attempt its outcome.
-    virtual void finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason, int httpStatus) = 0;
+    /// Gives the attempt its outcome; false when that could not be written (problem() says why).
+    virtual bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason,
+                        int httpStatus) = 0;
 
     /// Refs of the carnivals this permalink was successfully submitted to.
     virtual QSet<QString> submittedCarnivals(const QString& permalink) = 0;
-    /// Refs of the carnivals whose latest attempt with this permalink is still pending (outcome unknown).
+    /// Refs of the carnivals whose latest attempt with this permalink is pending or unknown.
     virtual QSet<QString> unknownCarnivals(const QString& permalink) = 0;
 
     /// Attempts newest first, older than beforeId (0: from the newest), at most limit of them, whose

@@ -7,6 +7,7 @@
 #include "site/BrowserView.h"
 #include "site/LoadWatch.h"
 #include "site/PageAccess.h"
+#include "site/Permalink.h"
 #include "site/SubmitPage.h"
 
 #include <QElapsedTimer>
@@ -23,8 +24,12 @@ const QString kCategorySelect = QString::fromLatin1(SubmitPage::kCategorySelect)
 const QString kValue = QStringLiteral("value");
 const QString kTitle = QStringLiteral("Vorlix Pro");
 // The input types whose value the user types; the run keeps them across error answers.
-const QSet<QString> kTextTypes = {QString(),           QStringLiteral("text"), QStringLiteral("email"),
-                                  QStringLiteral("url"), QStringLiteral("search"), QStringLiteral("tel"),
+const QSet<QString> kTextTypes = {QString(),
+                                  QStringLiteral("text"),
+                                  QStringLiteral("email"),
+                                  QStringLiteral("url"),
+                                  QStringLiteral("search"),
+                                  QStringLiteral("tel"),
                                   QStringLiteral("number")};
 
 /// Marks a submission as under way for as long as it lasts, whichever way it ends.
@@ -50,6 +55,46 @@ QString joinedNames(const QStringList& names)
     return names.join(QStringLiteral(", "));
 }
 } // namespace
+
+/// Holds the history's run lock for as long as the run lasts.
+class Submitter::RunLock final
+{
+public:
+    explicit RunLock(SubmissionHistory& history) : m_history(history) {}
+    ~RunLock()
+    {
+        if (m_locked)
+            m_history.unlockRun();
+    }
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+    bool lock(QString* why) { return m_locked = m_history.lockForRun(why); }
+
+private:
+    SubmissionHistory& m_history;
+    bool m_locked = false;
+};
+
+QString Submitter::notRecordedMessage(const QString& problem)
+{
+    return QStringLiteral("The submission history cannot record this run, so nothing was sent.\n\n") +
+           problem;
+}
+
+QString Submitter::recordFailedMessage(const QString& carnival, const QString& problem)
+{
+    return QStringLiteral("The submission history could not record the submission to %1, so it was not sent "
+                          "and the run stopped.\n\n%2")
+        .arg(carnival, problem);
+}
+
+QString Submitter::untrustedHistoryQuestion(int carnivals)
+{
+    return QStringLiteral(
+               "The submission history could not be read. Carnivals of this list may have received "
+               "this post already. Submit to all %1 anyway?")
+        .arg(carnivals);
+}
 
 QString Submitter::finishedMessage(int submitted)
 {
@@ -105,6 +150,10 @@ bool Submitter::autoSubmitChecksPass()
             m_desktop.showMessage(kPermalinkEmpty);
             return false;
         }
+        if (!Permalink::isAcceptable(m_tab.view.GetFieldValue(kPermalinkField))) {
+            m_desktop.showMessage(Permalink::kNotAcceptable);
+            return false;
+        }
         if (!m_page.isOnline()) {
             m_desktop.showMessage(SubmitPage::kOfflineMessage);
             return false;
@@ -140,27 +189,57 @@ void Submitter::submitFromCurrentRow()
 
     // The run's rows, taken now: what the user does to the list during the run changes none of them.
     QList<RunRow> rows;
+    QSet<QString> listed;
+    m_listedTwice = 0;
     const CarnivalList& grid = m_tab.grid;
     for (int row = std::max(0, grid.currentRow()); row < grid.rows(); ++row) {
         const CarnivalEntry entry = grid.entry(row);
         // A blank row has no carnival to submit to: sending it would post a form without one.
-        if (!entry.carnivalRef.isEmpty())
-            rows.append({row, entry.carnival, entry.carnivalRef, entry.category, entry.categoryRef});
+        if (entry.carnivalRef.isEmpty())
+            continue;
+        // A carnival listed twice gets the post once.
+        if (listed.contains(entry.carnivalRef)) {
+            ++m_listedTwice;
+            continue;
+        }
+        listed.insert(entry.carnivalRef);
+        rows.append({row, entry.carnival, entry.carnivalRef, entry.category, entry.categoryRef});
     }
     m_permalink = m_tab.view.GetFieldValue(kPermalinkField);
     m_postTitle = m_tab.view.GetFieldValue(kTitleField);
     m_fields = readTextFields();
+    m_historyFailed = false;
+    m_escSeen = false;
+    m_unknownRefs.clear();
+    m_skippedToWrite.clear();
 
+    RunLock lock(m_history);
     QList<RunRow> skipped;
-    if (!rows.isEmpty() && !askToStart(rows, skipped))
-        return;
+    if (!rows.isEmpty()) {
+        if (!historyAllowsRun(lock)) {
+            reportRunEnd();
+            return;
+        }
+        if (m_history.knowsEarlierAttempts()) {
+            if (!askToStart(rows, skipped))
+                return;
+        } else if (m_desktop.ask(kTitle, untrustedHistoryQuestion(static_cast<int>(rows.size())),
+                                 {Desktop::Answer::Yes, Desktop::Answer::No}) != Desktop::Answer::Yes) {
+            return;
+        }
+    }
     m_summary.total = static_cast<int>(rows.size());
     for (const RunRow& row : std::as_const(skipped)) {
+        const bool unknown = m_unknownRefs.contains(row.carnivalRef);
         SubmissionAttempt attempt = attemptFor(row);
         attempt.outcome = SubmissionAttempt::Outcome::Skipped;
-        attempt.reason = QStringLiteral("already submitted");
-        m_history.add(attempt);
-        report(row, 0, m_summary.total, RowReport::Outcome::Skipped, attempt.reason);
+        attempt.reason =
+            unknown ? QStringLiteral("outcome unknown, not sent again") : QStringLiteral("already submitted");
+        m_skippedToWrite.append(attempt);
+        if (unknown)
+            report(row, 0, m_summary.total, RowReport::Outcome::Unknown, kUnknownAdvice);
+        else
+            report(row, 0, m_summary.total, RowReport::Outcome::Skipped, attempt.reason);
     }
     // A press made before the run (or the Esc that closed the question) is not one that stops it.
     m_desktop.takeEscPress();
@@ -170,6 +249,34 @@ void Submitter::submitFromCurrentRow()
     reportRunEnd();
 }
 
+bool Submitter::historyAllowsRun(RunLock& lock)
+{
+    // No post without a durable record: a history that cannot write, or that another run holds, sends
+    // nothing.
+    if (!m_history.isOpen()) {
+        m_summary.end = RunEnd::Refused;
+        m_summary.stopReason = notRecordedMessage(m_history.problem());
+        return false;
+    }
+    QString why;
+    if (!lock.lock(&why)) {
+        m_summary.end = RunEnd::Refused;
+        m_summary.stopReason = why;
+        return false;
+    }
+    return true;
+}
+
+bool Submitter::writeSkippedRows()
+{
+    while (!m_skippedToWrite.isEmpty()) {
+        if (m_history.add(m_skippedToWrite.first()) == 0)
+            return false;
+        m_skippedToWrite.removeFirst();
+    }
+    return true;
+}
+
 bool Submitter::askToStart(QList<RunRow>& rows, QList<RunRow>& skipped)
 {
     const QSet<QString> done = m_history.submittedCarnivals(m_permalink);
@@ -177,23 +284,32 @@ bool Submitter::askToStart(QList<RunRow>& rows, QList<RunRow>& skipped)
     QSet<QString> doneRefs;
     QStringList unknownNames;
     for (const RunRow& row : std::as_const(rows)) {
-        if (done.contains(row.carnivalRef))
+        if (done.contains(row.carnivalRef)) {
             doneRefs.insert(row.carnivalRef);
-        else if (unknown.contains(row.carnivalRef) && !unknownNames.contains(row.carnival))
+        } else if (unknown.contains(row.carnivalRef)) {
+            m_unknownRefs.insert(row.carnivalRef);
             unknownNames.append(row.carnival);
+        }
     }
-    QString text = startQuestion(m_permalink, static_cast<int>(rows.size()));
+    const int count = static_cast<int>(rows.size());
+    QString text = startQuestion(m_permalink, count);
+    if (m_listedTwice == 1)
+        text += QStringLiteral("\n\n1 carnival is listed twice: sent once.");
+    else if (m_listedTwice > 1)
+        text += QStringLiteral("\n\n%1 carnivals are listed more than once: each is sent once.")
+                    .arg(m_listedTwice);
+    if (count > kLongRun)
+        text += QStringLiteral("\n\nThat is more than %1 carnivals: the run takes at least %2 minutes.")
+                    .arg(kLongRun)
+                    .arg(count * kPaceMs / 60000);
     if (!doneRefs.isEmpty())
         text += QStringLiteral("\n\nIt was already submitted to %1 of them.").arg(doneRefs.size());
     if (!unknownNames.isEmpty())
-        text += QStringLiteral("\n\nThe outcome of an earlier submission to %1 is unknown: it may have "
-                               "been submitted.")
-                    .arg(joinedNames(unknownNames));
+        text += QStringLiteral("\n\nThe outcome of an earlier submission to %1 is unknown: %2.")
+                    .arg(joinedNames(unknownNames), kUnknownAdvice);
     const bool offerSkip = !doneRefs.isEmpty() || !unknownNames.isEmpty();
     if (offerSkip)
         text += QStringLiteral(" Skip those?");
-    if (!m_history.isOpen())
-        text += QStringLiteral("\n\n") + kNotRecorded;
 
     const QList<Desktop::Answer> buttons =
         offerSkip ? QList<Desktop::Answer>{Desktop::Answer::Yes, Desktop::Answer::No, Desktop::Answer::Cancel}
@@ -204,12 +320,14 @@ bool Submitter::askToStart(QList<RunRow>& rows, QList<RunRow>& skipped)
     if (offerSkip && answer == Desktop::Answer::Yes) {
         QList<RunRow> kept;
         for (const RunRow& row : std::as_const(rows)) {
-            if (doneRefs.contains(row.carnivalRef) || unknownNames.contains(row.carnival))
+            if (doneRefs.contains(row.carnivalRef) || m_unknownRefs.contains(row.carnivalRef))
                 skipped.append(row);
             else
                 kept.append(row);
         }
         rows = kept;
+    } else {
+        m_unknownRefs.clear(); // sent again: their outcome will be this run's
     }
     return true;
 }
@@ -228,7 +346,10 @@ void Submitter::runRows(const QList<RunRow>& rows)
             m_controls.setText(Controls::StatusBar, progressStatus(i + 1, total, row.carnival));
             QString reason;
             int status = 0;
-            const RowEnd end = submitRow(row, i + 1, total, reason, status);
+            bool unknown = false;
+            const RowEnd end = submitRow(row, i + 1, total, reason, status, unknown);
+            if (unknown)
+                report(row, i + 1, total, RowReport::Outcome::Unknown, reason);
             switch (end) {
             case RowEnd::Submitted:
                 ++m_summary.submitted;
@@ -241,11 +362,26 @@ void Submitter::runRows(const QList<RunRow>& rows)
                 m_summary.end = RunEnd::Aborted;
                 return;
             case RowEnd::RunFailed:
-                report(row, i + 1, total, RowReport::Outcome::Failed, reason);
+                if (!unknown)
+                    report(row, i + 1, total, RowReport::Outcome::Failed, reason);
                 m_summary.end = RunEnd::Failed;
                 return;
             case RowEnd::Closed:
                 m_summary.end = RunEnd::Closed;
+                return;
+            case RowEnd::NotRecorded:
+                m_historyFailed = true;
+                break;
+            }
+            if (m_escSeen && !m_historyFailed) {
+                m_summary.end = RunEnd::Aborted; // after the answer of the post under way was read
+                return;
+            }
+            if (m_historyFailed) {
+                m_summary.end = RunEnd::NotRecorded;
+                m_summary.stopReason = recordFailedMessage(
+                    end == RowEnd::NotRecorded || i + 1 >= total ? row.carnival : rows[i + 1].carnival,
+                    m_history.problem());
                 return;
             }
             setProgress(i + 1, total);
@@ -259,21 +395,30 @@ void Submitter::runRows(const QList<RunRow>& rows)
     }
 }
 
-Submitter::RowEnd Submitter::submitRow(const RunRow& row, int number, int total, QString& reason, int& status)
+Submitter::RowEnd Submitter::submitRow(const RunRow& row, int number, int total, QString& reason, int& status,
+                                       bool& unknown)
 {
     bool retried = false;
     int pageChanges = 0;
+    // Gives the row's record its outcome; a record that cannot be written ends the run after the row.
+    const auto finish = [this](qint64 id, SubmissionAttempt::Outcome outcome, const QString& why,
+                               int httpStatus) {
+        if (!m_history.finish(id, outcome, why, httpStatus))
+            m_historyFailed = true;
+    };
     for (;;) {
         // The pace: the event loop runs, the view keeps working, an Esc press is seen.
         if (!waitPace(kPaceMs, false, row.carnival, 0))
             return m_closing ? RowEnd::Closed : RowEnd::Aborted;
         if (!formReady() && !reloadForm()) {
+            if (m_escSeen)
+                return RowEnd::Aborted;
             reason = QStringLiteral("the submission form could not be loaded again");
             return m_closing ? RowEnd::Closed : RowEnd::RunFailed;
         }
         if (m_closing)
             return RowEnd::Closed;
-        if (m_desktop.takeEscPress())
+        if (m_escSeen || m_desktop.takeEscPress())
             return RowEnd::Aborted;
         Element button;
         try {
@@ -284,21 +429,27 @@ Submitter::RowEnd Submitter::submitRow(const RunRow& row, int number, int total,
                 continue;
             throw;
         }
+        if (!writeSkippedRows())
+            return RowEnd::NotRecorded;
         if (!reason.isEmpty()) {
             SubmissionAttempt attempt = attemptFor(row);
             attempt.outcome = SubmissionAttempt::Outcome::Failed;
             attempt.reason = reason;
-            m_history.add(attempt);
-            return RowEnd::Failed;
+            return m_history.add(attempt) == 0 ? RowEnd::NotRecorded : RowEnd::Failed;
         }
-        // Written before the click: a crash from here on leaves the attempt pending, "outcome unknown".
+        // Written durably before the click: a crash from here on leaves it pending, "outcome unknown".
+        // Without that record nothing is posted.
         const qint64 id = m_history.add(attemptFor(row));
+        if (id == 0)
+            return RowEnd::NotRecorded;
         AnswerInfo answer;
         try {
             answer = clickAndWait(button, true);
         } catch (const PageError&) {
             // The page was replaced after the row was written: nothing was sent. Write it again.
-            m_history.finish(id, SubmissionAttempt::Outcome::Failed, QStringLiteral("not sent: the page changed"), 0);
+            finish(id, SubmissionAttempt::Outcome::Failed, QStringLiteral("not sent: the page changed"), 0);
+            if (m_historyFailed)
+                return RowEnd::NotRecorded;
             if (++pageChanges < 3)
                 continue;
             throw;
@@ -306,35 +457,54 @@ Submitter::RowEnd Submitter::submitRow(const RunRow& row, int number, int total,
         status = answer.status;
         switch (answer.answer) {
         case Answer::Loaded:
-            m_history.finish(id, SubmissionAttempt::Outcome::Submitted, QString(), answer.status);
+            finish(id, SubmissionAttempt::Outcome::Submitted, QString(), answer.status);
             return RowEnd::Submitted;
         case Answer::HttpError: {
             reason = httpReason(answer.status);
             const bool busy = answer.status == 429 || answer.status == 503;
             if (busy && !retried && answer.retryAfter >= 0 && answer.retryAfter <= kMaxRetryAfterSeconds) {
-                m_history.finish(id, SubmissionAttempt::Outcome::Failed,
-                                 reason + QStringLiteral(", tried again"), answer.status);
+                finish(id, SubmissionAttempt::Outcome::Failed, reason + QStringLiteral(", tried again"),
+                       answer.status);
+                if (m_historyFailed)
+                    return RowEnd::Failed;
                 retried = true;
                 if (!waitPace(answer.retryAfter * 1000, true, row.carnival, answer.status))
                     return m_closing ? RowEnd::Closed : RowEnd::Aborted;
                 m_controls.setText(Controls::StatusBar, progressStatus(number, total, row.carnival));
                 continue;
             }
-            m_history.finish(id, SubmissionAttempt::Outcome::Failed, reason, answer.status);
+            finish(id, SubmissionAttempt::Outcome::Failed, reason, answer.status);
             return RowEnd::Failed;
         }
+        case Answer::NeverSent:
+            // The directory could not be reached: the post never left, and the next one would not either.
+            reason = QStringLiteral("the directory could not be reached");
+            finish(id, SubmissionAttempt::Outcome::Failed, reason, 0);
+            return RowEnd::RunFailed;
         case Answer::NotLoaded:
-            // Nothing answered: the post did not reach the directory, which is out of reach.
-            reason = QStringLiteral("no answer");
-            m_history.finish(id, SubmissionAttempt::Outcome::Failed, reason, 0);
+            // The connection ended without a readable answer: the post may have arrived.
+            reason = QStringLiteral("no answer: %1").arg(kUnknownAdvice);
+            unknown = true;
+            finish(id, SubmissionAttempt::Outcome::Unknown, QStringLiteral("no answer"), 0);
             return RowEnd::RunFailed;
         case Answer::TimedOut:
-            // The post may have arrived: its outcome stays unknown.
-            reason = QStringLiteral("no answer within %1 s").arg(kAnswerTimeoutMs / 1000);
+            reason =
+                QStringLiteral("no answer within %1 s: %2").arg(kAnswerTimeoutMs / 1000).arg(kUnknownAdvice);
+            unknown = true;
+            finish(id, SubmissionAttempt::Outcome::Unknown,
+                   QStringLiteral("no answer within %1 s").arg(kAnswerTimeoutMs / 1000), 0);
             return RowEnd::RunFailed;
         case Answer::Escaped:
-            return RowEnd::Aborted; // sent, its answer not awaited: outcome unknown
+            // Sent, its answer not awaited.
+            reason = QStringLiteral("stopped before the answer came: %1").arg(kUnknownAdvice);
+            unknown = true;
+            finish(id, SubmissionAttempt::Outcome::Unknown, QStringLiteral("stopped before the answer came"),
+                   0);
+            return RowEnd::Aborted;
         case Answer::Closed:
+            reason = QStringLiteral("the window was closed before the answer came");
+            unknown = true;
+            finish(id, SubmissionAttempt::Outcome::Unknown, reason, 0);
             return RowEnd::Closed;
         }
         return RowEnd::RunFailed;
@@ -344,6 +514,8 @@ Submitter::RowEnd Submitter::submitRow(const RunRow& row, int number, int total,
 bool Submitter::waitPace(int milliseconds, bool countdown, const QString& carnival, int status)
 {
     // Both clocks bound the wait: the real one, and the time the waits report (all a scripted Ui gives).
+    if (m_escSeen)
+        return false;
     QElapsedTimer clock;
     clock.start();
     int waited = 0;
@@ -438,17 +610,20 @@ QString Submitter::writeRow(const RunRow& row, Element& button)
     const QList<Element> carnivals = view.elementsNamed(kCarnivalSelect);
     for (const Element select : carnivals)
         view.setAttribute(select, kValue, row.carnivalRef);
-    if (carnivals.isEmpty() || view.getAttribute(carnivals.first(), kValue).value_or(QString()) != row.carnivalRef)
+    if (carnivals.isEmpty() ||
+        view.getAttribute(carnivals.first(), kValue).value_or(QString()) != row.carnivalRef)
         return kCarnivalGone;
     const QList<Element> categories = view.elementsNamed(kCategorySelect);
     for (const Element select : categories)
-        view.setAttribute(select, kValue, noCategory(row.categoryRef) ? QStringLiteral("0") : row.categoryRef);
+        view.setAttribute(select, kValue,
+                          noCategory(row.categoryRef) ? QStringLiteral("0") : row.categoryRef);
     // The carnival drop-down's handler brings the page up to date; it drops a category that is not
     // the carnival's.
     view.FireEvent(carnivals.first(), QStringLiteral("onchange"));
     if (noCategory(row.categoryRef))
         return QString();
-    if (categories.isEmpty() || view.getAttribute(categories.first(), kValue).value_or(QString()) != row.categoryRef)
+    if (categories.isEmpty() ||
+        view.getAttribute(categories.first(), kValue).value_or(QString()) != row.categoryRef)
         return kCategoryGone;
     return QString();
 }
@@ -466,19 +641,25 @@ Submitter::AnswerInfo Submitter::waitForAnswer(const LoadWatch& watch, bool escA
     QElapsedTimer clock;
     clock.start();
     int waited = 0;
+    int limit = kAnswerTimeoutMs;
     for (;;) {
         if (m_closing)
             return {Answer::Closed};
-        if (escAborts && m_desktop.takeEscPress())
-            return {Answer::Escaped};
+        if (escAborts && !m_escSeen && m_desktop.takeEscPress()) {
+            // Nothing more is sent; the answer under way is still worth a short wait.
+            m_escSeen = true;
+            limit = std::min(limit, std::max(waited, int(clock.elapsed())) + kEscAnswerGraceMs);
+        }
         if (watch.finished()) {
             const int status = watch.httpStatus();
             if (status >= 400)
                 return {Answer::HttpError, status, watch.retryAfterSeconds()};
-            return {watch.ok() ? Answer::Loaded : Answer::NotLoaded, status, -1};
+            if (watch.ok())
+                return {Answer::Loaded, status, -1};
+            return {watch.failedBeforeSending() ? Answer::NeverSent : Answer::NotLoaded, status, -1};
         }
-        if (waited >= kAnswerTimeoutMs || clock.elapsed() >= kAnswerTimeoutMs)
-            return {Answer::TimedOut};
+        if (waited >= limit || clock.elapsed() >= limit)
+            return {m_escSeen ? Answer::Escaped : Answer::TimedOut};
         waited += m_desktop.waitForEvents(kPollMs);
     }
 }
@@ -521,26 +702,37 @@ void Submitter::report(const RunRow& row, int number, int total, RowReport::Outc
 void Submitter::reportRunEnd()
 {
     QString notSubmitted;
+    QString unknown;
     int failed = 0;
     for (const RowReport& row : std::as_const(m_summary.rows)) {
-        if (row.outcome != RowReport::Outcome::Failed)
-            continue;
-        ++failed;
-        notSubmitted += QStringLiteral("\n* %1 (%2)").arg(row.carnival, row.reason);
+        if (row.outcome == RowReport::Outcome::Failed) {
+            ++failed;
+            notSubmitted += QStringLiteral("\n* %1 (%2)").arg(row.carnival, row.reason);
+        } else if (row.outcome == RowReport::Outcome::Unknown) {
+            unknown += QStringLiteral("\n* %1 (%2)").arg(row.carnival, row.reason);
+        }
     }
+    const QString unknownPart =
+        unknown.isEmpty() ? QString() : QStringLiteral("\n\nOutcome unknown:") + unknown;
     if (m_summary.end != RunEnd::Closed)
-        m_controls.setText(Controls::StatusBar,
-                           QStringLiteral("Auto Submit: %1 of %2 submitted").arg(m_summary.submitted).arg(m_summary.total));
+        m_controls.setText(
+            Controls::StatusBar,
+            QStringLiteral("Auto Submit: %1 of %2 submitted").arg(m_summary.submitted).arg(m_summary.total));
     switch (m_summary.end) {
     case RunEnd::Finished:
         m_desktop.showMessage(finishedMessage(m_summary.submitted) +
-                              (failed > 0 ? QStringLiteral("\n\nNot submitted:") + notSubmitted : QString()));
+                              (failed > 0 ? QStringLiteral("\n\nNot submitted:") + notSubmitted : QString()) +
+                              unknownPart);
         return;
     case RunEnd::Aborted:
-        m_desktop.showMessage(kAborted);
+        m_desktop.showMessage(kAborted + unknownPart);
         return;
     case RunEnd::Failed:
-        m_desktop.showMessage(kRunFailed);
+        m_desktop.showMessage(kRunFailed + unknownPart);
+        return;
+    case RunEnd::NotRecorded:
+    case RunEnd::Refused:
+        m_desktop.showMessage(m_summary.stopReason + unknownPart);
         return;
     case RunEnd::NotStarted:
     case RunEnd::Closed:
@@ -570,6 +762,10 @@ bool Submitter::manualSubmitChecksPass()
             m_desktop.showMessage(kPermalinkEmpty);
             return false;
         }
+        if (!Permalink::isAcceptable(m_tab.view.GetFieldValue(kPermalinkField))) {
+            m_desktop.showMessage(Permalink::kNotAcceptable);
+            return false;
+        }
         if (!m_page.onDefaultPage(m_tab.view)) {
             m_desktop.showMessage(SubmitPage::kNotDefaultPageMessage);
             return false;
@@ -591,9 +787,26 @@ void Submitter::submitSelectedRow()
     }
     const RunRow row{gridRow, entry.carnival, entry.carnivalRef, entry.category, entry.categoryRef};
     SubmittingScope scope(m_submitting);
+    RunLock lock(m_history);
+    m_summary = RunSummary{};
+    if (!historyAllowsRun(lock)) {
+        m_desktop.showMessage(m_summary.stopReason);
+        return;
+    }
+    const auto notSubmitted = [&](const QString& reason) {
+        m_controls.setText(Controls::StatusBar,
+                           QStringLiteral("Not submitted to %1 (%2)").arg(entry.carnival, reason));
+        m_desktop.showMessage(QStringLiteral("Not submitted:\n* %1 (%2)").arg(entry.carnival, reason));
+    };
     try {
         m_permalink = m_tab.view.GetFieldValue(kPermalinkField);
         m_postTitle = m_tab.view.GetFieldValue(kTitleField);
+        if (m_history.submittedCarnivals(m_permalink).contains(entry.carnivalRef) &&
+            m_desktop.ask(kTitle,
+                          QStringLiteral("%1 already has this post (%2). Submit it again?")
+                              .arg(entry.carnival, m_permalink),
+                          {Desktop::Answer::Yes, Desktop::Answer::No}) != Desktop::Answer::Yes)
+            return;
         // The form may no longer hold what the selection wrote into it: write the row again.
         Element button;
         const QString notWritten = writeRow(row, button);
@@ -602,31 +815,41 @@ void Submitter::submitSelectedRow()
             attempt.outcome = SubmissionAttempt::Outcome::Failed;
             attempt.reason = notWritten;
             m_history.add(attempt);
-            m_controls.setText(Controls::StatusBar,
-                               QStringLiteral("Not submitted to %1 (%2)").arg(entry.carnival, notWritten));
-            m_desktop.showMessage(QStringLiteral("Not submitted:\n* %1 (%2)").arg(entry.carnival, notWritten));
+            notSubmitted(notWritten);
             return;
         }
         m_desktop.setFocus(m_tab.grid.objectName());
         const qint64 id = m_history.add(attemptFor(row));
+        if (id == 0) {
+            m_desktop.showMessage(recordFailedMessage(entry.carnival, m_history.problem()));
+            return;
+        }
         const AnswerInfo answer = clickAndWait(button, false);
-        if (answer.answer == Answer::Loaded) {
+        switch (answer.answer) {
+        case Answer::Loaded:
             m_history.finish(id, SubmissionAttempt::Outcome::Submitted, QString(), answer.status);
             m_controls.setText(Controls::StatusBar, submittedStatus(entry.carnival));
             return;
-        }
-        if (answer.answer == Answer::HttpError) {
+        case Answer::HttpError: {
             const QString reason = httpReason(answer.status);
             m_history.finish(id, SubmissionAttempt::Outcome::Failed, reason, answer.status);
-            m_controls.setText(Controls::StatusBar,
-                               QStringLiteral("Not submitted to %1 (%2)").arg(entry.carnival, reason));
-            m_desktop.showMessage(QStringLiteral("Not submitted:\n* %1 (%2)").arg(entry.carnival, reason));
+            notSubmitted(reason);
             return;
         }
-        if (answer.answer == Answer::NotLoaded)
-            m_history.finish(id, SubmissionAttempt::Outcome::Failed, QStringLiteral("no answer"), 0);
-        if (answer.answer == Answer::Closed)
+        case Answer::NeverSent:
+            m_history.finish(id, SubmissionAttempt::Outcome::Failed,
+                             QStringLiteral("the directory could not be reached"), 0);
+            break;
+        case Answer::NotLoaded:
+        case Answer::TimedOut:
+        case Answer::Escaped:
+            m_history.finish(id, SubmissionAttempt::Outcome::Unknown, QStringLiteral("no answer"), 0);
+            break;
+        case Answer::Closed:
+            m_history.finish(id, SubmissionAttempt::Outcome::Unknown,
+                             QStringLiteral("the window was closed before the answer came"), 0);
             return;
+        }
     } catch (const std::exception&) {
         // reported below, as a page that did not answer
     }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -36,6 +37,9 @@ public:
     static constexpr int kAnswerTimeoutMs = 60000;
     /// The longest spell of waiting for events before the answer is looked at again.
     static constexpr int kPollMs = 5;
+    /// How long an Esc pressed while a post's answer loads still waits for that answer, so that the
+    /// post's outcome is known rather than unknown.
+    static constexpr int kEscAnswerGraceMs = 5000;
     /// The longest Retry-After of a 429 or 503 answer that the run waits for (once per row).
     static constexpr int kMaxRetryAfterSeconds = 120;
 
@@ -48,8 +52,16 @@ public:
     static inline const QString kNoCarnivalInRow = QStringLiteral("The selected row holds no carnival");
     static inline const QString kCategoryGone = QStringLiteral("category no longer offered");
     static inline const QString kCarnivalGone = QStringLiteral("carnival no longer offered");
-    static inline const QString kNotRecorded =
-        QStringLiteral("The submission history is not available: this run will not be recorded.");
+    static inline const QString kUnknownAdvice =
+        QStringLiteral("the post may or may not have arrived; check the directory");
+    /// The run does not start: nothing may be posted that the history cannot record.
+    static QString notRecordedMessage(const QString& problem);
+    /// The run stopped before the post to carnival, whose pending record could not be written.
+    static QString recordFailedMessage(const QString& carnival, const QString& problem);
+    /// The history was started anew: "already done" cannot be checked.
+    static QString untrustedHistoryQuestion(int carnivals);
+    /// A run longer than this asks more pointedly before it starts.
+    static constexpr int kLongRun = 1000;
     /// "Finished Processing\n\nAuto Submit processed N items in list".
     static QString finishedMessage(int submitted);
     /// The status-bar line after a manual submission.
@@ -68,7 +80,8 @@ public:
         {
             Submitted,
             Failed,
-            Skipped
+            Skipped,
+            Unknown // the post may have left; also an earlier unknown one that was not sent again
         };
         int number = 0; // 1 to total; 0 for a skipped row
         int total = 0;
@@ -83,7 +96,9 @@ public:
         Finished,
         Aborted,
         Failed,
-        Closed
+        Closed,
+        NotRecorded, // the history could not record a row: the run stopped before its post
+        Refused      // the history cannot be trusted or used, or another run holds it: nothing sent
     };
     /// What the last run did, row by row.
     struct RunSummary
@@ -92,6 +107,7 @@ public:
         int total = 0; // the rows the run set out to submit
         int submitted = 0;
         QList<RowReport> rows;
+        QString stopReason; // why a run ended NotRecorded or Refused
     };
 
     /// tab is the first tab: its view shows the form, its grid is the current list. listFile names
@@ -123,7 +139,8 @@ private:
         Loaded,    // an answer below 400
         HttpError, // an answer of 400 or more
         Escaped,
-        NotLoaded, // the load failed without an HTTP answer
+        NotLoaded, // the load failed without an HTTP answer; the post may have left
+        NeverSent, // the load failed before the post could leave (connection refused, no such host)
         TimedOut,
         Closed
     };
@@ -147,7 +164,8 @@ private:
         Failed,  // the row failed; the run goes on
         Aborted, // Esc
         RunFailed,
-        Closed
+        Closed,
+        NotRecorded
     };
 
     bool autoSubmitChecksPass();
@@ -155,7 +173,11 @@ private:
     bool permalinkFilled();
     bool askToStart(QList<RunRow>& rows, QList<RunRow>& skipped);
     void runRows(const QList<RunRow>& rows);
-    RowEnd submitRow(const RunRow& row, int number, int total, QString& reason, int& status);
+    RowEnd submitRow(const RunRow& row, int number, int total, QString& reason, int& status, bool& unknown);
+    class RunLock;
+    bool historyAllowsRun(RunLock& lock);
+    /// Writes the run's skipped rows, once, before its first post: a run that posts nothing leaves no row.
+    bool writeSkippedRows();
     bool waitPace(int milliseconds, bool countdown, const QString& carnival, int status);
     bool formReady();
     bool reloadForm();
@@ -182,6 +204,11 @@ private:
     std::function<QString()> m_listFile;
     bool m_submitting = false;
     bool m_closing = false;
+    bool m_escSeen = false;       // Esc ended the run; the answer under way is still read
+    bool m_historyFailed = false; // an outcome could not be written: the run ends after its row
+    QSet<QString> m_unknownRefs;  // carnivals of the run whose earlier outcome is unknown
+    QList<SubmissionAttempt> m_skippedToWrite;
+    int m_listedTwice = 0;
     RunSummary m_summary;
     // The form's text fields as they stood when the run started, and the post they describe.
     QList<QPair<QString, QString>> m_fields;

@@ -123,12 +123,13 @@ private slots:
                                    << "Only one list file can be opened at a time";
         QTest::newRow("submit and a list") << QStringList{"--submit", "a.bcl", "b.bcl"}
                                            << "--submit names the list; give no other list file";
-        QTest::newRow("permalink without submit") << QStringList{"--permalink", "http://me.example/post"}
-                                                  << "--permalink, --field and --resubmit go with --submit";
+        QTest::newRow("permalink without submit")
+            << QStringList{"--permalink", "http://me.example/post"}
+            << "--permalink, --field, --resubmit and --yes go with --submit";
         QTest::newRow("field without submit")
-            << QStringList{"--field", "a=b"} << "--permalink, --field and --resubmit go with --submit";
+            << QStringList{"--field", "a=b"} << "--permalink, --field, --resubmit and --yes go with --submit";
         QTest::newRow("resubmit without submit")
-            << QStringList{"--resubmit"} << "--permalink, --field and --resubmit go with --submit";
+            << QStringList{"--resubmit"} << "--permalink, --field, --resubmit and --yes go with --submit";
     }
 
     void mistakes()

@@ -52,8 +52,9 @@ private slots:
     {
         const Output out = run(options("h1"));
         QCOMPARE(out.code, 0);
-        QCOMPARE(out.lines.mid(0, 3), (QStringList{"1/3 One Carnival: submitted", "2/3 Two Carnival: submitted",
-                                                   "3/3 Three Carnival: submitted"}));
+        QCOMPARE(out.lines.mid(0, 3),
+                 (QStringList{"1/3 One Carnival: submitted", "2/3 Two Carnival: submitted",
+                              "3/3 Three Carnival: submitted"}));
         QCOMPARE(out.lines.value(3), QString("3 submitted, 0 failed, 0 skipped"));
         const QList<Submission> posts = directory.submissions();
         QCOMPARE(posts.size(), 3);
@@ -91,10 +92,14 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing list") << "list" << "missing.bcl";
-        QTest::newRow("no permalink") << "permalink" << "no permalink";
-        QTest::newRow("directory out of reach") << "site" << "out of reach";
-        QTest::newRow("unknown field") << "field" << "no field \"nonesuch\"";
+        QTest::newRow("missing list") << "list"
+                                      << "missing.bcl";
+        QTest::newRow("no permalink") << "permalink"
+                                      << "no permalink";
+        QTest::newRow("directory out of reach") << "site"
+                                                << "out of reach";
+        QTest::newRow("unknown field") << "field"
+                                       << "no field \"nonesuch\"";
     }
     void badInputExitsTwoWithTheReason()
     {
@@ -113,6 +118,86 @@ private slots:
         QCOMPARE(out.code, 2);
         QVERIFY2(out.errors.contains(reason), qPrintable(out.errors));
         QVERIFY(directory.submissions().isEmpty());
+    }
+
+    // Whatever befalls the history, no carnival gets the post twice without --resubmit, and every
+    // refusal is said with its own exit code.
+    void theHistoryDecidesWhatIsSent_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("posted");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("codeWithResubmit");
+        QTest::addColumn<int>("postedWithResubmit");
+        QTest::newRow("damaged") << "damaged" << 3 << 0 << "--resubmit sends to all" << 0 << 3;
+        QTest::newRow("another run holds it") << "run lock" << 3 << 0 << "Another submission run" << 3 << 0;
+        QTest::newRow("killed after a row was marked pending")
+            << "pending" << 4 << 2 << "unknown: Two Carnival: the post may or may not have arrived" << 0 << 3;
+        QTest::newRow("a permalink that is no web address")
+            << "javascript" << 2 << 0 << "is not an http:// or https:// address" << 2 << 0;
+    }
+    void theHistoryDecidesWhatIsSent()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, code);
+        QFETCH(int, posted);
+        QFETCH(QString, said);
+        QFETCH(int, codeWithResubmit);
+        QFETCH(int, postedWithResubmit);
+        HeadlessSubmitOptions o = options("fault-" + fault);
+        SqliteSubmissionHistory other;
+        if (fault == "damaged") {
+            QFile file(o.historyFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("no database here, only words\n").repeated(100));
+        } else if (fault == "run lock") {
+            QVERIFY(other.open(o.historyFile));
+            QVERIFY(other.lockForRun(nullptr));
+        } else if (fault == "pending") {
+            QVERIFY(other.open(o.historyFile));
+            SubmissionAttempt left;
+            left.permalink = o.permalink;
+            left.carnivalRef = "42";
+            left.carnivalName = "Two Carnival";
+            QVERIFY(other.add(left) > 0);
+            other.close();
+        } else if (fault == "javascript") {
+            o.permalink = "javascript:alert(1)";
+        }
+
+        const Output out = run(o);
+        QCOMPARE(out.code, code);
+        QVERIFY2(out.errors.contains(said), qPrintable(out.errors));
+        QCOMPARE(directory.submissions().size(), posted);
+        if (fault == "pending")
+            QVERIFY2(out.lines.contains(
+                         "1/3 Two Carnival: unknown (the post may or may not have arrived; check the "
+                         "directory)"),
+                     qPrintable(out.lines.join("|")));
+
+        directory.clearSubmissions();
+        o.resubmit = true;
+        const Output again = run(o);
+        QCOMPARE(again.code, codeWithResubmit);
+        QCOMPARE(directory.submissions().size(), postedWithResubmit);
+    }
+
+    void aCarnivalListedTwiceIsSentOnce()
+    {
+        HeadlessSubmitOptions o = options("twice");
+        o.listFile = folder.filePath("twice.bcl");
+        QFile file(o.listFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("One Carnival\tSecond\t41\t52\t\r\nTwo Carnival\tThird\t42\t53\t\r\n"
+                   "One Carnival\tFirst\t41\t51\t\r\n");
+        file.close();
+        const Output out = run(o);
+        QCOMPARE(out.code, 0);
+        QVERIFY2(out.errors.contains("1 carnival is listed more than once: each is sent once"),
+                 qPrintable(out.errors));
+        QCOMPARE(directory.submissions().size(), 2);
+        QCOMPARE(out.lines.last(), QString("2 submitted, 0 failed, 0 skipped"));
     }
 
 private:

@@ -101,6 +101,14 @@ public:
     {
         m_httpStatus = status;
         m_retryAfter = retryAfter;
+        m_failedBeforeSending = false;
+    }
+    /// The load that ends next fails before its request left (a refused connection).
+    void setConnectionRefused()
+    {
+        m_httpStatus = 0;
+        m_retryAfter = -1;
+        m_failedBeforeSending = true;
     }
     bool postAnswered = false;
 
@@ -131,6 +139,7 @@ public:
     void scrollIntoView(Element element, bool alignToTop) override;
     int httpStatus() const override { return m_httpStatus; }
     int retryAfterSeconds() const override { return m_retryAfter; }
+    bool failedBeforeSending() const override { return m_failedBeforeSending; }
     bool showsPostAnswer() const override { return postAnswered; }
 
     /// The old engine's markup of an element (a drop-down with its options).
@@ -149,6 +158,7 @@ private:
     bool m_busy = false;
     int m_httpStatus = 0;
     int m_retryAfter = -1;
+    bool m_failedBeforeSending = false;
     QSet<QString> m_failingOperations;
     mutable QHash<QString, int> m_calls;
 };

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -10,6 +11,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using Outcome = SubmissionAttempt::Outcome;
@@ -143,7 +147,8 @@ private slots:
     {
         QFile file(path());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("this is not a database, only some text that looks like nothing\n").repeated(200));
+        file.write(
+            QByteArray("this is not a database, only some text that looks like nothing\n").repeated(200));
         file.close();
 
         SqliteSubmissionHistory history;
@@ -207,11 +212,121 @@ private slots:
         QCOMPARE(first.first().carnivalRef, QString("25"));
         const QList<SubmissionAttempt> next = history.attempts({}, first.last().id, 10);
         QCOMPARE(next.first().carnivalRef, QString("15"));
-        QCOMPARE(history.attempts("gardening", 0, 100).size(), 5);    // title, any letter case
-        QCOMPARE(history.attempts("Carnival 17", 0, 100).size(), 1);  // carnival name
-        QCOMPARE(history.attempts("blog/2", 0, 100).size(), 7);       // permalink: 2, 20-25
-        QCOMPARE(history.attempts("100%", 0, 100).size(), 5);         // % is a letter, not a wildcard
-        QCOMPARE(history.attempts("0_", 0, 100).size(), 0);           // so is _
+        QCOMPARE(history.attempts("gardening", 0, 100).size(), 5);   // title, any letter case
+        QCOMPARE(history.attempts("Carnival 17", 0, 100).size(), 1); // carnival name
+        QCOMPARE(history.attempts("blog/2", 0, 100).size(), 7);      // permalink: 2, 20-25
+        QCOMPARE(history.attempts("100%", 0, 100).size(), 5);        // % is a letter, not a wildcard
+        QCOMPARE(history.attempts("0_", 0, 100).size(), 0);          // so is _
+    }
+
+    void anEmptiedHistoryIsNotTakenForANewOne()
+    {
+        {
+            SqliteSubmissionHistory history;
+            QVERIFY(history.open(path()));
+            QVERIFY(history.knowsEarlierAttempts());
+            history.finish(history.add(attempt("p", "1")), Outcome::Submitted, {}, 200);
+        }
+        QFile::resize(path(), 0);
+        QFile::remove(path() + "-wal");
+
+        SqliteSubmissionHistory history;
+        QVERIFY(history.open(path()));
+        QVERIFY(!history.knowsEarlierAttempts());
+        QVERIFY2(history.problem().contains("the file is empty"), qPrintable(history.problem()));
+    }
+
+    void readableAttemptsOfADamagedHistoryAreCarriedOver()
+    {
+        {
+            SqliteSubmissionHistory history;
+            QVERIFY(history.open(path()));
+            for (int i = 1; i <= 3; ++i)
+                history.finish(history.add(attempt("http://b/p", QString::number(i))), Outcome::Submitted, {},
+                               200);
+        }
+        // An index page overwritten: quick_check fails, the table's own rows still read.
+        const int indexPage =
+            sql(path(), {"SELECT rootpage FROM sqlite_master WHERE name = 'attempts_by_key'"}).toInt();
+        QVERIFY(indexPage > 1);
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(qint64(indexPage - 1) * sql(path(), {"PRAGMA page_size"}).toInt()));
+        file.write(QByteArray(64, '\xEE'));
+        file.close();
+
+        SqliteSubmissionHistory history;
+        QVERIFY(history.open(path()));
+        QVERIFY(!history.knowsEarlierAttempts());
+        QCOMPARE(history.recoveredAttempts(), 3);
+        QVERIFY2(history.problem().contains("with the 3 attempts that could still be read"),
+                 qPrintable(history.problem()));
+        QCOMPARE(history.submittedCarnivals("http://b/p"), (QSet<QString>{"1", "2", "3"}));
+    }
+
+    void oneRunAtATime()
+    {
+        SqliteSubmissionHistory first;
+        SqliteSubmissionHistory second; // as another process would open it
+        QVERIFY(first.open(path()));
+        QVERIFY(second.open(path()));
+        QString why;
+        QVERIFY(first.lockForRun(&why));
+        QVERIFY(!first.lockForRun(&why));
+        QVERIFY(!second.lockForRun(&why));
+        QVERIFY2(why.contains("Another submission run is under way"), qPrintable(why));
+        // Queries go on while a run writes.
+        QVERIFY(first.add(attempt("p", "1")) > 0);
+        QCOMPARE(second.count(), 1);
+        first.unlockRun();
+        QVERIFY2(second.lockForRun(&why), qPrintable(why));
+    }
+
+    void theLockOfARunThatDiedIsTakenOver()
+    {
+        SqliteSubmissionHistory history;
+        QVERIFY(history.open(path()));
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile lock(path() + ".lock");
+            lock.setStaleLockTime(0);
+            _exit(lock.tryLock(0) ? 0 : 1); // dies holding it
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFile::exists(path() + ".lock"));
+        QString why;
+        QVERIFY2(history.lockForRun(&why), qPrintable(why));
+    }
+
+    void permalinksAreComparedByTheirKey()
+    {
+        // A history of the first schema, before permalinks had keys.
+        sql(path(),
+            {"CREATE TABLE attempts (id INTEGER PRIMARY KEY AUTOINCREMENT, time TEXT NOT NULL,"
+             " permalink TEXT NOT NULL, post_title TEXT NOT NULL DEFAULT '', carnival_ref TEXT NOT NULL,"
+             " carnival_name TEXT NOT NULL DEFAULT '', category_ref TEXT NOT NULL DEFAULT '',"
+             " category_name TEXT NOT NULL DEFAULT '', outcome TEXT NOT NULL,"
+             " reason TEXT NOT NULL DEFAULT '', http_status INTEGER NOT NULL DEFAULT 0,"
+             " list_file TEXT NOT NULL DEFAULT '')",
+             "INSERT INTO attempts (time, permalink, carnival_ref, outcome) VALUES"
+             " ('2026-01-01T00:00:00Z', 'http://Blog.Example/post/', '1', 'submitted'),"
+             " ('2026-01-01T00:00:01Z', 'http://blog.example/post', '2', 'pending')",
+             "PRAGMA user_version = 1"});
+        SqliteSubmissionHistory history;
+        QVERIFY2(history.open(path()), qPrintable(history.problem()));
+        QCOMPARE(sql(path(), {"PRAGMA user_version"}).toInt(), 2);
+        history.add(attempt("HTTPS://blog.example:443/other", "3"));
+        for (const char* spelling : {"http://blog.example/post", "HTTP://BLOG.EXAMPLE:80/post/#comments"}) {
+            QCOMPARE(history.submittedCarnivals(spelling), QSet<QString>{"1"});
+            QCOMPARE(history.unknownCarnivals(spelling), QSet<QString>{"2"});
+        }
+        QCOMPARE(history.unknownCarnivals("https://blog.example/other/"), QSet<QString>{"3"});
+        QCOMPARE(history.submittedCarnivals("http://blog.example/post?x=1"), QSet<QString>{});
+        history.finish(history.add(attempt("http://blog.example/post", "2")), Outcome::Unknown, "no answer",
+                       0);
+        QCOMPARE(history.unknownCarnivals("http://blog.example/post"), QSet<QString>{"2"});
     }
 
     void theDefaultPathFollowsXdgDataHome()

@@ -1,7 +1,11 @@
 #include "SiteFixture.h"
 #include "lists/RowOperations.h"
+#include "site/Permalink.h"
 #include "site/Submitter.h"
 
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -45,6 +49,7 @@ struct FakeDirectory
     bool answerOk = true;      // false: the answer's load fails
     bool answerHasDocument = true;
     std::function<void(int)> onSubmit; // runs at each click with the submission's number, from 1
+    std::function<void()> onAnswer;    // runs as an answer is about to finish loading
     struct PendingAnswer
     {
         QString carnival;
@@ -130,6 +135,8 @@ struct FakeDirectory
             page.unloadDocument();
         }
         page.setHttpAnswer(answerOk ? 200 : 0);
+        if (onAnswer)
+            onAnswer();
         emit page.LoadFinished(answerOk);
     }
 };
@@ -174,7 +181,14 @@ private slots:
     void aSecondRunSkipsWhatWasSubmitted_data();
     void aSecondRunSkipsWhatWasSubmitted();
     void unknownOutcomesAreNamedInTheQuestion();
-    void withoutHistoryTheRunSaysItIsNotRecorded();
+    void nothingIsPostedWithoutARecord_data();
+    void nothingIsPostedWithoutARecord();
+    void aHistoryStartedAnewAsksBeforeSending_data();
+    void aHistoryStartedAnewAsksBeforeSending();
+    void whatTheRunSendsIsChecked_data();
+    void whatTheRunSendsIsChecked();
+    void anotherSpellingOfThePermalinkIsTheSamePost();
+    void aRunThatSendsNothingWritesNothing();
     void manualSubmitReportsAnHttpError();
     void refreshNeverPostsAgain();
     void aPageReplacedBeforeTheClickIsNotPosted();
@@ -380,17 +394,23 @@ void TestSubmitter::aFormThatDoesNotComeBackEndsTheRun()
 void TestSubmitter::escEndsTheRun_data()
 {
     QTest::addColumn<bool>("whileLoading");
-    QTest::newRow("held at the click") << false;
-    QTest::newRow("pressed while the answer loads") << true;
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("held at the click") << false << true;
+    QTest::newRow("pressed while the answer loads") << true << true;
+    QTest::newRow("the answer never comes") << false << false;
 }
 
+// Nothing is sent after the press; the answer of the post under way is still read, for a while.
 void TestSubmitter::escEndsTheRun()
 {
     QFETCH(bool, whileLoading);
+    QFETCH(bool, answered);
     directory->answerAfterPasses = 3;
     directory->onSubmit = [&](int number) {
         if (number == 2 && !whileLoading)
             f->desktop.escDown = true;
+        if (number == 2 && !answered)
+            directory->answersLeft = 0;
     };
     f->desktop.onProcessEvents = [&] {
         if (whileLoading && directory->carnivals.size() == 2 && directory->pending.size() == 1 &&
@@ -403,7 +423,15 @@ void TestSubmitter::escEndsTheRun()
     form().autoSubmit();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
-    QCOMPARE(f->desktop.messages, QStringList{Submitter::kAborted});
+    // Beta's post left before the press: unless its answer came, it may or may not have arrived.
+    QCOMPARE(f->desktop.messages,
+             QStringList{answered ? Submitter::kAborted
+                                  : Submitter::kAborted +
+                                        "\n\nOutcome unknown:\n* Beta (stopped before the answer "
+                                        "came: " +
+                                        Submitter::kUnknownAdvice + ")"});
+    QCOMPARE(form().history.attempts({}, 0, 1).first().outcome,
+             answered ? SubmissionAttempt::Outcome::Submitted : SubmissionAttempt::Outcome::Unknown);
     QCOMPARE(grid().currentRow(), 1);
     QVERIFY(labelsHidden());
 }
@@ -446,32 +474,52 @@ void TestSubmitter::closingTheWindowEndsTheRunQuietly()
 
 void TestSubmitter::failureEndsTheRunOnTheFailingRow_data()
 {
+    // How the second row ends: only a post that provably never left is "failed".
     QTest::addColumn<QString>("failure");
-    QTest::newRow("the answer never comes") << "silent";
-    QTest::newRow("the answer fails to load") << "load failed";
-    QTest::newRow("the page fails before the next click") << "page fails";
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("unknownReason");
+    QTest::newRow("the answer never comes") << "silent"
+                                            << "unknown"
+                                            << "no answer within 60 s: " + Submitter::kUnknownAdvice;
+    QTest::newRow("the connection ends without an answer") << "load failed"
+                                                           << "unknown"
+                                                           << "no answer: " + Submitter::kUnknownAdvice;
+    QTest::newRow("the connection is refused") << "refused"
+                                               << "failed" << QString();
+    QTest::newRow("the page fails before the next click") << "page fails"
+                                                          << "submitted" << QString();
 }
 
 void TestSubmitter::failureEndsTheRunOnTheFailingRow()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, outcome);
+    QFETCH(QString, unknownReason);
     directory->answerAfterPasses = 2;
     directory->onSubmit = [&](int number) {
         if (number != 2)
             return;
         if (failure == "silent")
             directory->answersLeft = 0;
-        else if (failure == "load failed")
+        else if (failure == "load failed" || failure == "refused")
             directory->answerOk = false;
         else
             page().failOperation("getElementById"); // the answer loads, the next row's click fails
     };
+    if (failure == "refused")
+        directory->onAnswer = [&] { page().setConnectionRefused(); };
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
-    QCOMPARE(f->desktop.messages, QStringList{Submitter::kRunFailed});
+    QCOMPARE(f->desktop.messages,
+             QStringList{Submitter::kRunFailed +
+                         (unknownReason.isEmpty() ? QString()
+                                                  : "\n\nOutcome unknown:\n* Beta (" + unknownReason + ")")});
+    const QList<SubmissionAttempt> latest = form().history.attempts({}, 0, 1);
+    QCOMPARE(latest.first().carnivalRef, QString("12"));
+    QCOMPARE(SubmissionAttempt::outcomeName(latest.first().outcome), outcome);
     QCOMPARE(grid().currentRow(), failure == "page fails" ? 2 : 1);
     QVERIFY(labelsHidden());
     if (failure == "silent") {
@@ -512,7 +560,7 @@ void TestSubmitter::labelsShownOnlyDuringTheRun()
 
     form().dispatch([&] { form().keyTyped(13); });
 
-    QCOMPARE(f->desktop.messages, QStringList{message});
+    QCOMPARE(f->desktop.messages.value(0).section("\n\nOutcome unknown:", 0, 0), message);
     QVERIFY(labelsHidden());
     QVERIFY(!shown.contains(false));
     QCOMPARE(shown.isEmpty(), end == "no document");
@@ -852,22 +900,165 @@ void TestSubmitter::unknownOutcomesAreNamedInTheQuestion()
     QCOMPARE(f->desktop.questions[0].text,
              "Submit " + kPermalink +
                  " to 5 carnivals?\n\nThe outcome of an earlier submission to Gamma is "
-                 "unknown: it may have been submitted. Skip those?");
+                 "unknown: the post may or may not have arrived; check the directory. Skip those?");
     QCOMPARE(directory->carnivals, (QStringList{"11", "12", "14", "15"}));
 }
 
-void TestSubmitter::withoutHistoryTheRunSaysItIsNotRecorded()
+void TestSubmitter::nothingIsPostedWithoutARecord_data()
 {
+    // What becomes of the history, and at which click (0: before the run).
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("atClick");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not open") << "closed" << 0 << QStringList{} << "cannot record this run";
+    QTest::newRow("another run holds it")
+        << "run lock" << 0 << QStringList{} << "Another submission run is under way";
+    QTest::newRow("locked by another process during the run")
+        << "exclusive" << 2 << QStringList{"11", "12"} << "could not record the submission to Gamma";
+}
+
+void TestSubmitter::nothingIsPostedWithoutARecord()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, atClick);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, message);
+    SqliteSubmissionHistory other;
+    QVERIFY(other.open(f->historyPath()));
+    QSqlDatabase intruder = QSqlDatabase::addDatabase("QSQLITE", "intruder");
+    intruder.setDatabaseName(f->historyPath());
+    QVERIFY(intruder.open());
+    const auto breakHistory = [&] {
+        if (fault == "closed")
+            form().history.close();
+        else if (fault == "run lock")
+            QVERIFY(other.lockForRun(nullptr));
+        else
+            QVERIFY(QSqlQuery(intruder).exec("BEGIN EXCLUSIVE"));
+    };
+    if (atClick == 0)
+        breakHistory();
+    directory->onSubmit = [&](int number) {
+        if (number == atClick)
+            breakHistory();
+    };
+    load(kFive + QList<CarnivalEntry>{kBlank});
+
+    form().autoSubmit();
+
+    QCOMPARE(directory->carnivals, sent);
+    QCOMPARE(f->desktop.messages.size(), 1);
+    QVERIFY2(f->desktop.messages[0].contains(message), qPrintable(f->desktop.messages[0]));
+    intruder.close();
+    intruder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("intruder");
+    // Every post that left has its record, and the run gave its lock back.
+    if (fault != "closed") {
+        QCOMPARE(form().history.attempts({}, 0, 100).size(), sent.size());
+        other.unlockRun();
+        QString why;
+        QVERIFY2(form().history.lockForRun(&why), qPrintable(why));
+        form().history.unlockRun();
+    }
+}
+
+void TestSubmitter::aHistoryStartedAnewAsksBeforeSending_data()
+{
+    QTest::addColumn<Desktop::Answer>("answer");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("No: nothing") << Desktop::Answer::No << 0;
+    QTest::newRow("Yes: all of them") << Desktop::Answer::Yes << 5;
+}
+
+void TestSubmitter::aHistoryStartedAnewAsksBeforeSending()
+{
+    QFETCH(Desktop::Answer, answer);
+    QFETCH(int, sent);
     form().history.close();
-    load({kFive[0], kBlank});
+    QFile damaged(f->historyPath());
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("this is no database, and it is long enough to be read as a header of one");
+    damaged.close();
+    form().openHistory(f->historyPath());
+    QVERIFY(!form().history.knowsEarlierAttempts());
+    f->desktop.messages.clear();
+    f->desktop.choices.enqueue(answer);
+    load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
 
     QCOMPARE(f->desktop.questions.size(), 1);
-    QCOMPARE(f->desktop.questions[0].text,
-             "Submit " + kPermalink + " to 1 carnival?\n\n" + Submitter::kNotRecorded);
-    QCOMPARE(directory->carnivals, QStringList{"11"});
-    QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(1)});
+    QCOMPARE(f->desktop.questions[0].text, Submitter::untrustedHistoryQuestion(5));
+    QCOMPARE(directory->carnivals.size(), sent);
+}
+
+void TestSubmitter::whatTheRunSendsIsChecked_data()
+{
+    QTest::addColumn<QString>("permalink");
+    QTest::addColumn<QList<CarnivalEntry>>("list");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("said");
+    for (const char* junk : {"not a url", "javascript:alert(1)", "ftp://x/y", "http://"})
+        QTest::newRow(junk) << QString(junk) << kFive << QStringList{} << Permalink::kNotAcceptable;
+    QTest::newRow("a carnival listed twice is sent once")
+        << kPermalink << QList<CarnivalEntry>{kFive[0], kFive[1], kFive[0], kFive[2]}
+        << QStringList{"11", "12", "13"}
+        << "Submit " + kPermalink + " to 3 carnivals?\n\n1 carnival is listed twice: sent once.";
+}
+
+void TestSubmitter::whatTheRunSendsIsChecked()
+{
+    QFETCH(QString, permalink);
+    QFETCH(QList<CarnivalEntry>, list);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, said);
+    page().setAttribute(directory->handles.postUrl, "value", permalink);
+    load(list + QList<CarnivalEntry>{kBlank});
+
+    form().autoSubmit();
+
+    QCOMPARE(directory->carnivals, sent);
+    const QString firstWords =
+        f->desktop.questions.isEmpty() ? f->desktop.messages.value(0) : f->desktop.questions[0].text;
+    QCOMPARE(firstWords, said);
+}
+
+void TestSubmitter::anotherSpellingOfThePermalinkIsTheSamePost()
+{
+    load(kFive.mid(0, 4) + QList<CarnivalEntry>{kBlank});
+    form().autoSubmit();
+    QCOMPARE(directory->carnivals.size(), 4);
+    directory->carnivals.clear();
+    const QString respelled = "HTTP://Blog.Test:80/2024/my-post/#comments";
+    page().setAttribute(directory->handles.postUrl, "value", respelled);
+    load(kFive + QList<CarnivalEntry>{kBlank});
+    f->desktop.choices.enqueue(Desktop::Answer::Yes);
+
+    form().autoSubmit();
+
+    QVERIFY(f->desktop.questions.last().text.contains("It was already submitted to 4 of them. Skip those?"));
+    QCOMPARE(directory->carnivals, QStringList{"15"});
+    // What a run posts is the address as typed.
+    QCOMPARE(directory->postUrls.last(), respelled);
+    QCOMPARE(form().history.attempts({}, 0, 1).first().permalink, respelled);
+}
+
+void TestSubmitter::aRunThatSendsNothingWritesNothing()
+{
+    load({kFive[0], kBlank});
+    form().autoSubmit();
+    directory->carnivals.clear();
+    const qint64 before = form().history.count();
+    load(kFive + QList<CarnivalEntry>{kBlank});
+    f->desktop.choices.enqueue(Desktop::Answer::Yes); // skip Alpha
+    // Esc before the first post: the skipped Alpha leaves no row either.
+    f->desktop.onProcessEvents = [&] { f->desktop.escDown = true; };
+
+    form().autoSubmit();
+
+    QCOMPARE(directory->carnivals, QStringList{});
+    QCOMPARE(form().history.count(), before);
 }
 
 void TestSubmitter::manualSubmitReportsAnHttpError()
