@@ -108,11 +108,17 @@ void refuseToStart(const QString& reason)
         QMessageBox::critical(nullptr, QStringLiteral("Vorlix Pro"), reason);
 }
 
-// Without a display QApplication cannot start, and no box could be seen anyway.
-bool hasDisplay()
+// Whether a box about a command-line mistake could be seen: not without a display, not offscreen.
+// A toolkit option of its own ("-platform offscreen") is left for QApplication to judge.
+bool mistakeNeedsABox(const QStringList& arguments)
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    for (const QString& argument : arguments.mid(1))
+        if (argument.size() > 1 && argument.startsWith(u'-') && argument.at(1) != u'-')
+            return true;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return false;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // --help and --version print and end before the desktop is touched, so they work without a
@@ -124,7 +130,8 @@ std::optional<int> answerWithoutWindow(int argc, char** argv)
     const QCoreApplication core(argc, argv);
     QString error;
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments(), &error);
-    if (!error.isEmpty() && (CommandLine::asksForScriptRun(QCoreApplication::arguments()) || !hasDisplay())) {
+    if (!error.isEmpty() && (CommandLine::asksForScriptRun(QCoreApplication::arguments()) ||
+                             !mistakeNeedsABox(QCoreApplication::arguments()))) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }

@@ -123,6 +123,9 @@ bool ListFiles::openListAtStart(const QString& path)
     clearCurrentList();
     loadCurrentList(lines);
     setListFile(path);
+    setListTotal();
+    // Opened as it stands on disk: nothing to save.
+    m_currentChanges.markSaved();
     return true;
 }
 

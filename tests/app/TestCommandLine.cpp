@@ -181,6 +181,11 @@ private slots:
                                  << "";
         QTest::newRow("script mistake") << QStringList{"--submit", "a.bcl", "--field", "title"} << 2 << ""
                                         << "--field needs NAME=VALUE, not \"title\"\n";
+        // No one could see a box here: the mistake is said on stderr and nothing waits.
+        QTest::newRow("window mistake") << QStringList{"--bogus"} << 2 << ""
+                                        << "Unknown option 'bogus'.\n";
+        QTest::newRow("window mistake, offscreen") << QStringList{"--bogus", "--offscreen"} << 2 << ""
+                                                   << "Unknown options: bogus, offscreen.\n";
     }
     void programAnswersWithoutADisplay()
     {
@@ -192,7 +197,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        // "--offscreen" (itself a mistake) runs the program offscreen, where no box can be seen either.
+        environment.insert("QT_QPA_PLATFORM", arguments.contains("--offscreen") ? "offscreen" : "xcb");
         program.setProcessEnvironment(environment);
         program.start(TestPaths::kProgram, arguments);
         QVERIFY(program.waitForFinished(60000));

@@ -101,6 +101,8 @@ private slots:
         QCOMPARE(program.window().grid1()->model()->index(1, 0).data().toString(),
                  QString("Second Carnival"));
         QVERIFY2(program.boxes.texts.isEmpty(), qPrintable(program.boxes.texts.join(" / ")));
+        // Opened as it stands on disk: nothing to save.
+        QVERIFY2(!program.window().windowTitle().contains('*'), qPrintable(program.window().windowTitle()));
     }
 
     // The working folder's copy of the document comes first; the program's folder holds one too.

@@ -1,9 +1,11 @@
 #include "SiteFixture.h"
 #include "lists/RowOperations.h"
+#include "mock/FileSizeLimit.h"
 #include "site/Permalink.h"
 #include "site/Submitter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -183,6 +185,7 @@ private slots:
     void unknownOutcomesAreNamedInTheQuestion();
     void nothingIsPostedWithoutARecord_data();
     void nothingIsPostedWithoutARecord();
+    void aDiskThatFillsDuringTheRunStopsItBeforeAnUnrecordedPost();
     void aHistoryStartedAnewAsksBeforeSending_data();
     void aHistoryStartedAnewAsksBeforeSending();
     void whatTheRunSendsIsChecked_data();
@@ -961,6 +964,29 @@ void TestSubmitter::nothingIsPostedWithoutARecord()
         QVERIFY2(form().history.lockForRun(&why), qPrintable(why));
         form().history.unlockRun();
     }
+}
+
+void TestSubmitter::aDiskThatFillsDuringTheRunStopsItBeforeAnUnrecordedPost()
+{
+    load(kFive + QList<CarnivalEntry>{kBlank});
+    const QString wal = f->historyPath() + "-wal";
+    const std::optional<QByteArray> report = reportFromChild([&] {
+        // Room for a few of the run's commits, then every write fails as on a full disk.
+        const FileSizeLimit full(rlim_t(QFileInfo(wal).size() + 6 * 4096));
+        form().autoSubmit();
+        QStringList recorded;
+        for (const SubmissionAttempt& a : form().history.attempts({}, 0, 100))
+            recorded.prepend(a.carnivalRef);
+        return (directory->carnivals.join(",") + "|" + recorded.join(",") + "|" +
+                f->desktop.messages.value(0))
+            .toUtf8();
+    });
+    QVERIFY(report);
+    const QStringList parts = QString::fromUtf8(*report).split('|');
+    const QStringList posted = parts[0].split(',', Qt::SkipEmptyParts);
+    QVERIFY2(!posted.isEmpty() && posted.size() < 5, qPrintable(parts[0]));
+    QCOMPARE(parts[1].split(',', Qt::SkipEmptyParts), posted); // every post has its record, no more
+    QVERIFY2(parts[2].contains("could not record the submission to"), qPrintable(parts[2]));
 }
 
 void TestSubmitter::aHistoryStartedAnewAsksBeforeSending_data()
