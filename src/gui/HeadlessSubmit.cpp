@@ -256,8 +256,9 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         return badInput(err, desktop.messages.isEmpty()
                                  ? QStringLiteral("the run did not start")
                                  : oneLine(desktop.messages.join(QStringLiteral("; "))));
+    const QString stopReason = QString(run.stopReason).replace(QStringLiteral("\n\n"), QStringLiteral(" "));
     if (run.end == Submitter::RunEnd::Refused)
-        return stop(err, oneLine(run.stopReason), kNotRecorded);
+        return stop(err, stopReason, kNotRecorded);
     int failed = 0;
     int skipped = 0;
     QStringList unknown;
@@ -283,7 +284,7 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     if (const int signal = EndingSignals::received())
         return stop(err, QStringLiteral("ended by signal %1").arg(signal), 128 + signal);
     if (run.end == Submitter::RunEnd::NotRecorded)
-        return stop(err, oneLine(run.stopReason), kNotRecorded);
+        return stop(err, stopReason, kNotRecorded);
     if (run.end == Submitter::RunEnd::Failed)
         std::fprintf(err, "vorlix-pro --submit: the directory went out of reach during the run\n");
     if (!unknown.isEmpty())
