@@ -10,6 +10,7 @@
 #include "lists/ListFile.h"
 #include "lists/StateFile.h"
 #include "platform/VersionInfo.h"
+#include "update/InterruptedUpdate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,15 @@
 #include <optional>
 
 namespace {
+// An update interrupted in the middle of its switch is completed or rolled back before anything
+// reads the program's files.
+void recoverInterruptedUpdate()
+{
+    const QString report = InterruptedUpdate::recover(QDir::currentPath());
+    if (!report.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(report));
+}
+
 // The demo runs in a working folder of its own that holds the help document, so that its lists
 // and sel.dat stay apart from the user's.
 void enterDemoFolder()
@@ -33,6 +43,7 @@ void enterDemoFolder()
     QFile::remove(QDir(folder).filePath(help));
     QFile::copy(programFolder.filePath(help), QDir(folder).filePath(help));
     QDir::setCurrent(folder);
+    recoverInterruptedUpdate();
 }
 
 const QString kDemoList = QStringLiteral("Demo Carnivals.bcl");
@@ -154,6 +165,7 @@ int submitWithoutWindow(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    recoverInterruptedUpdate();
     if (const std::optional<int> exitCode = answerWithoutWindow(argc, argv))
         return *exitCode;
     runOffscreenForScripts(argc, argv);

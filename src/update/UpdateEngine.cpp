@@ -11,6 +11,7 @@
 #include "update/UpdaterExtractor.h"
 #include "update/UpdaterHandoff.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +114,8 @@ UpdateEngine::UpdateEngine(Desktop& desktop, Network& network, const Folders& fo
         return StartProgramDetached(updater, {parameters}, folder);
     };
     Handoff.terminate = TerminateApplication;
+    if (QCoreApplication::instance() != nullptr)
+        InstalledProgram = QCoreApplication::applicationFilePath();
 }
 
 UpdateEngine::~UpdateEngine() = default;
@@ -162,6 +165,9 @@ UpdateVerdict UpdateEngine::EvaluateUpdate()
     const IniFile ini = ControlFile();
     UpdateVerdict verdict = UpdateVerdict::NoUpdate;
     UpdateDescription = ini.ReadString(kUpdate, QStringLiteral("descr"));
+    Refusal = refusalOf(ini);
+    if (Refusal != ReleaseRefusal::None)
+        return verdict;
     const QString localPath = ExpandFolderMacros(ini.ReadString(kUpdate, QStringLiteral("localversion")));
 
     const QString date = ini.ReadString(kUpdate, QStringLiteral("date"));
@@ -440,6 +446,24 @@ bool UpdateEngine::controlFileIsSigned(const QString& address)
         return false;
     return UpdateSignature::VerifySignature(UpdateSignature::ParsePublicKey(UpdateKey), control.readAll(),
                                             signature);
+}
+
+// A replayed older control file keeps its valid signature, so the version it names decides, before
+// any of the rules that compare a local file.
+ReleaseRefusal UpdateEngine::refusalOf(const IniFile& ini) const
+{
+    const QString expires = ini.ReadString(kUpdate, QStringLiteral("expires"));
+    // An unreadable date counts as long past.
+    if (!expires.isEmpty() && ParseControlDate(expires, {}).date() < QDate::currentDate())
+        return ReleaseRefusal::Expired;
+    const QString version = ini.ReadString(kUpdate, QStringLiteral("version"));
+    if (version.isEmpty() && !ChecksSignatures())
+        return ReleaseRefusal::None;
+    const TVersion offered = ParseVersionText(version);
+    const TVersion installed = LocalFileVersion(InstalledProgram);
+    if (!offered.isValid() || (installed.isValid() && !offered.isNewerThan(installed)))
+        return ReleaseRefusal::Older;
+    return ReleaseRefusal::None;
 }
 
 bool UpdateEngine::FileMatchesSignedDigest(const QString& path, const QString& digest) const
