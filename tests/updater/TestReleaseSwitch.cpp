@@ -170,6 +170,20 @@ private slots:
         QCOMPARE(release.entries(), (QStringList{"help.txt", "lists.dat", "notes.txt", "vorlix-pro"}));
     }
 
+    // The program makes its folder whole at start, before anything else, even for --version.
+    void programRecoversItsFolderAtStart()
+    {
+        Release release;
+        QCOMPARE(release.runUpdater(kStagedSteps + 3), QProcess::CrashExit);
+        QProcess program;
+        program.setWorkingDirectory(release.app);
+        program.start(QString::fromUtf8(TestPaths::kProgram), {QStringLiteral("--version")});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(program.readAllStandardError().contains("an interrupted update was completed"));
+        QCOMPARE(release.state(), QStringLiteral("new"));
+    }
+
     // A switch that cannot be completed (here a new file's folder vanished) is rolled back: by
     // recovery after a kill, and at once by the switch itself.
     void switchThatCannotCompleteRollsBack()
