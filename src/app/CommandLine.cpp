@@ -16,6 +16,7 @@ const QString kField = QStringLiteral("field");
 const QString kResubmit = QStringLiteral("resubmit");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
+const QString kCheckUpdate = QStringLiteral("check-update");
 
 bool isWebAddress(const QString& text)
 {
@@ -41,6 +42,10 @@ void describeOptions(QCommandLineParser& parser)
         {kField, QStringLiteral("Fill the form field NAME with VALUE, for --submit (repeatable)."),
          QStringLiteral("NAME=VALUE")},
         {kResubmit, QStringLiteral("With --submit, send again to the carnivals already done.")},
+        {kCheckUpdate,
+         QStringLiteral("Print what the update address offers and whether it would be installed, "
+                        "without a window; exit 0 when an update is offered, 1 when none, 2 on "
+                        "error.")},
         {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help and end.")},
         {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the program's version and end.")},
     });
@@ -103,6 +108,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, QString* error)
     }
     line.help = parser.isSet(kHelp);
     line.version = parser.isSet(kVersion);
+    line.checkUpdate = parser.isSet(kCheckUpdate);
     line.demo = parser.isSet(kDemo);
     line.resubmit = parser.isSet(kResubmit);
     QString siteError, updateUrlError, updateKeyError, fieldError, listError;
@@ -132,10 +138,12 @@ CommandLine CommandLine::parse(const QStringList& arguments, QString* error)
 
 bool CommandLine::asksForScriptRun(const QStringList& arguments)
 {
-    const QString option = QStringLiteral("--") + kSubmit;
     for (const QString& argument : arguments.mid(1)) {
         if (argument == QStringLiteral("--"))
             return false;
+        if (argument == QStringLiteral("--") + kCheckUpdate)
+            return true;
+        const QString option = QStringLiteral("--") + kSubmit;
         if (argument == option || argument.startsWith(option + u'='))
             return true;
     }

@@ -11,6 +11,7 @@
 #include "lists/StateFile.h"
 #include "platform/VersionInfo.h"
 #include "update/InterruptedUpdate.h"
+#include "update/UpdateCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTextStream>
 
 #include <cstdio>
 #include <optional>
@@ -128,6 +130,13 @@ std::optional<int> answerWithoutWindow(int argc, char** argv)
     if (!error.isEmpty() && CommandLine::asksForScriptRun(QCoreApplication::arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
+    }
+    if (error.isEmpty() && line.checkUpdate && !line.help && !line.version) {
+        QTextStream out(stdout);
+        QTextStream errors(stderr);
+        return UpdateCheck::runOnSystem(line.updateUrl.value_or(QString::fromLatin1(BuildConfig::kUpdateUrl)),
+                                        line.updateKey.value_or(QString::fromLatin1(BuildConfig::kUpdateKey)),
+                                        out, errors);
     }
     if (!error.isEmpty() || !(line.help || line.version))
         return std::nullopt;

@@ -115,7 +115,7 @@ bool ReleaseInstaller::RunPreDownloadActions()
 bool ReleaseInstaller::DownloadFileList()
 {
     UpdateFileList& list = m_engine.FileList;
-    const QString outside = targetOutsideProgramFolder();
+    const QString outside = TargetOutsideProgramFolder();
     if (!outside.isEmpty())
         return refuseRelease(outside, {});
     // Every file arrives and is checked before any is put in place: one that fails refuses them all.
@@ -149,7 +149,7 @@ bool ReleaseInstaller::DownloadFileList()
     return switchIntoPlace(placed);
 }
 
-QString ReleaseInstaller::targetOutsideProgramFolder() const
+QString ReleaseInstaller::TargetOutsideProgramFolder() const
 {
     const std::string folder = nativePath(m_engine.folders().current());
     for (const UpdateFileEntry& file : std::as_const(m_engine.FileList.items)) {

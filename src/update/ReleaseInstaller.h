@@ -33,6 +33,9 @@ public:
     /// in place, the downloads are deleted, AppUpdate is cleared, the file and the reason are
     /// logged and shown, and the result is false.
     bool DownloadFileList();
+    /// The first file of FileList whose target lies outside the program folder (the current
+    /// folder) once macros, "..", and links are resolved, with the reason; empty when none does.
+    QString TargetOutsideProgramFolder() const;
     /// Starts "runafter" unless the engine's Cancelled is set; false when it is set.
     bool RunPostDownloadActions();
 
@@ -49,7 +52,6 @@ public:
 
 private:
     QStringList fetchTextFile(const QString& section);
-    QString targetOutsideProgramFolder() const;
     QString mismatchOf(const UpdateFileEntry& file, const QString& path) const;
     bool refuseRelease(const QString& reason, const QStringList& arrived);
     bool switchIntoPlace(const QList<std::pair<QString, QString>>& files);
