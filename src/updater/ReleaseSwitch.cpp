@@ -3,6 +3,7 @@
 #include "updater/FilePlacer.h"
 #include "updater/UpdaterOs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +191,21 @@ bool MarkCommitted(const fs::path& folder)
     return marked;
 }
 
+// The renames reach the disk before the commit mark lets the backups go.
+void FlushFolders(const fs::path& root, const fs::path& folder,
+                  const std::vector<ReleaseSwitch::Entry>& entries)
+{
+    std::vector<fs::path> flushed;
+    for (const ReleaseSwitch::Entry& entry : entries) {
+        const fs::path parent = (root / entry.relativeTarget).parent_path();
+        if (std::find(flushed.begin(), flushed.end(), parent) == flushed.end()) {
+            UpdaterOs::FlushToDisk(parent.string());
+            flushed.push_back(parent);
+        }
+    }
+    UpdaterOs::FlushToDisk((folder / kOld).string());
+}
+
 bool StartsWith(const std::string& bytes, const char* prefix)
 {
     return bytes.rfind(prefix, 0) == 0;
@@ -311,6 +327,7 @@ bool ReleaseSwitch::Commit(std::string& error)
 {
     const fs::path root(m_root);
     const fs::path folder(stagingFolder());
+    UpdaterOs::FlushToDisk((folder / kNew).string());
     if (!WriteJournal(folder, m_entries, error)) {
         Abandon();
         return false;
@@ -324,6 +341,7 @@ bool ReleaseSwitch::Commit(std::string& error)
         error = switchError;
         return false;
     }
+    FlushFolders(root, folder, m_entries);
     MarkCommitted(folder);
     RemoveStaging(folder);
     UpdaterOs::FlushToDisk(m_root);
@@ -382,6 +400,7 @@ ReleaseSwitch::Recovery ReleaseSwitch::Recover(const std::string& programFolder,
     }
     std::string error;
     if (Exists(folder / kCommitted) || SwitchForward(root, folder, entries, error)) {
+        FlushFolders(root, folder, entries);
         MarkCommitted(folder);
         RemoveStaging(folder);
         report = "an interrupted update was completed";
