@@ -144,9 +144,10 @@ bool ReleaseInstaller::DownloadFileList()
     }
     // With the program's own files in the release, the updater switches the other files together
     // with them once the program has ended, so that new data never meets an old program.
-    if (m_engine.RestartNeeded())
-        return handToUpdater(placed);
-    return switchIntoPlace(placed);
+    const bool installed = m_engine.RestartNeeded() ? handToUpdater(placed) : switchIntoPlace(placed);
+    if (installed)
+        m_engine.RememberInstalledSerial();
+    return installed;
 }
 
 QString ReleaseInstaller::TargetOutsideProgramFolder() const

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -456,6 +457,9 @@ ReleaseRefusal UpdateEngine::refusalOf(const IniFile& ini) const
     // An unreadable date counts as long past.
     if (!expires.isEmpty() && ParseControlDate(expires, {}).date() < QDate::currentDate())
         return ReleaseRefusal::Expired;
+    const qint32 serial = ini.ReadInteger(kUpdate, QStringLiteral("serial"), -1);
+    if (serial >= 0 && serial < InstalledSerial())
+        return ReleaseRefusal::Older;
     const QString version = ini.ReadString(kUpdate, QStringLiteral("version"));
     if (version.isEmpty() && !ChecksSignatures())
         return ReleaseRefusal::None;
@@ -464,6 +468,34 @@ ReleaseRefusal UpdateEngine::refusalOf(const IniFile& ini) const
     if (!offered.isValid() || (installed.isValid() && !offered.isNewerThan(installed)))
         return ReleaseRefusal::Older;
     return ReleaseRefusal::None;
+}
+
+QString UpdateEngine::serialFilePath() const
+{
+    const QString folder = m_folders.configuration();
+    return folder.isEmpty() ? QString() : withSeparator(folder) + QStringLiteral("update-serial");
+}
+
+qint64 UpdateEngine::InstalledSerial() const
+{
+    QFile file(serialFilePath());
+    if (serialFilePath().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    return std::max<qint64>(file.read(32).trimmed().toLongLong(), 0);
+}
+
+void UpdateEngine::RememberInstalledSerial()
+{
+    const qint32 serial = ControlFile().ReadInteger(kUpdate, QStringLiteral("serial"), -1);
+    const QString path = serialFilePath();
+    if (path.isEmpty() || serial <= InstalledSerial())
+        return;
+    QDir().mkpath(m_folders.configuration());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray::number(serial) + '\n');
+        file.commit();
+    }
 }
 
 bool UpdateEngine::FileMatchesSignedDigest(const QString& path, const QString& digest) const

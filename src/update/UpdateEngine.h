@@ -121,7 +121,8 @@ public:
     bool FetchControlFile();
     /// Reads section "update" and decides. A release that names its version ("version") must be
     /// newer than the installed program, and with signatures checked it must name one, whatever rule
-    /// the file uses; one past its "expires" date offers nothing. Refusal says which.
+    /// the file uses; a "serial" below the highest one installed counts as older too; one past its
+    /// "expires" date offers nothing. Refusal says which.
     UpdateVerdict EvaluateUpdate();
     /// Reads section "files" into FileList; returns the count read.
     int LoadFileList();
@@ -158,6 +159,13 @@ public:
     /// The update log's path.
     QString LogFilePath() const;
 
+    /// The highest "serial" of a release installed so far, kept in the configuration folder; 0 when
+    /// none is known.
+    qint64 InstalledSerial() const;
+    /// Keeps the serial of the current control file once its release has been installed (or handed
+    /// to the updater), when it is higher than the one kept.
+    void RememberInstalledSerial();
+
     /// Whether updates must be signed: the control file by its signature, each file by its digest.
     bool ChecksSignatures() const { return !UpdateKey.isEmpty(); }
     /// Whether a downloaded file may be used: without a key always; with one only when its bytes
@@ -170,6 +178,7 @@ public:
 private:
     bool controlFileIsSigned(const QString& address);
     ReleaseRefusal refusalOf(const IniFile& ini) const;
+    QString serialFilePath() const;
     bool discardTemporary(const QString& path);
     /// A file the download cannot create or write (a full disk): logged and shown, with the system's reason.
     void reportFileError(const QString& what, const QString& path, const QString& reason);

@@ -344,6 +344,47 @@ private slots:
         }
     }
 
+    // Once a release with a serial is installed, a later control file with a lower serial counts as
+    // older, whatever version it names.
+    void serialOnlyGrows_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("lower") << "serial=6" << false;
+        QTest::newRow("the same") << "serial=7" << true;
+        QTest::newRow("higher") << "serial=8" << true;
+        QTest::newRow("none named") << "" << true;
+    }
+
+    void serialOnlyGrows()
+    {
+        QFETCH(QString, serial);
+        QFETCH(bool, offered);
+        SignedRig rig;
+        rig.folders.configurationFolder = rig.path("config");
+        rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+        const auto publish = [&rig](const QString& update) {
+            const QByteArray control = rig.controlBytes(
+                "[update]\nunconditional=1\n" + update +
+                "\n[files]\ncount=1\n[file1]\nurl=@URL@lists.dat\ntargetdir={APP}\nsha256=" + sha256(kLists) +
+                "\n");
+            rig.serve("x.inf", control);
+            rig.serve("x.inf.sig", rig.publisher.signatureBase64(control));
+        };
+        rig.serve("lists.dat", kLists);
+        publish("version=3.2.0.29\nserial=7");
+        QVERIFY(rig.fetch());
+        QVERIFY(rig.engine->EvaluateUpdate() != UpdateVerdict::NoUpdate);
+        rig.engine->LoadFileList();
+        QVERIFY(ReleaseInstaller(*rig.engine).DownloadFileList());
+        rig.engine->CloseInternetConnection();
+        QCOMPARE(rig.engine->InstalledSerial(), 7);
+
+        publish("version=3.2.0.30\n" + serial);
+        QCOMPARE(rig.engine->IsUpdatePending(), offered);
+        QCOMPARE(rig.engine->Refusal, offered ? ReleaseRefusal::None : ReleaseRefusal::Older);
+    }
+
     // The release notes and the agreement count as files: shown only as signed.
     void notesAndAgreementMatchTheirDigests_data()
     {
