@@ -7,6 +7,7 @@
 #include "update/UpdateRules.h"
 
 #include "platform/Process.h"
+#include "updater/ComponentInstaller.h"
 #include "updater/ReleaseSwitch.h"
 #include "updater/UpdaterCommandLine.h"
 
@@ -144,10 +145,11 @@ bool ReleaseInstaller::DownloadFileList()
     }
     // With the program's own files in the release, the updater switches the other files together
     // with them once the program has ended, so that new data never meets an old program.
-    const bool installed = m_engine.RestartNeeded() ? handToUpdater(placed) : switchIntoPlace(placed);
-    if (installed)
-        m_engine.RememberInstalledSerial();
-    return installed;
+    const QString failure = m_engine.RestartNeeded() ? handToUpdater(placed) : switchIntoPlace(placed);
+    if (!failure.isEmpty())
+        return refuseRelease(failure, arrived);
+    m_engine.RememberInstalledSerial();
+    return true;
 }
 
 QString ReleaseInstaller::TargetOutsideProgramFolder() const
@@ -195,13 +197,10 @@ bool ReleaseInstaller::refuseRelease(const QString& reason, const QStringList& a
     return false;
 }
 
-bool ReleaseInstaller::switchIntoPlace(const QList<std::pair<QString, QString>>& files)
+QString ReleaseInstaller::switchIntoPlace(const QList<std::pair<QString, QString>>& files)
 {
-    QStringList downloads;
-    for (const auto& file : files)
-        downloads.append(file.first);
     if (files.isEmpty())
-        return true;
+        return {};
     updater::ReleaseSwitch release(nativePath(m_engine.folders().current()));
     std::string error;
     bool switched = release.Begin(error);
@@ -209,33 +208,37 @@ bool ReleaseInstaller::switchIntoPlace(const QList<std::pair<QString, QString>>&
         switched = switched && release.Add(nativePath(downloaded), nativePath(target), error);
     switched = switched && release.Commit(error);
     if (!switched)
-        return refuseRelease(QFile::decodeName(QByteArray::fromStdString(error)), downloads);
-    for (const QString& path : downloads)
-        failFile(path);
-    return true;
+        return QFile::decodeName(QByteArray::fromStdString(error));
+    for (const auto& file : files)
+        failFile(file.first);
+    return {};
 }
 
-bool ReleaseInstaller::handToUpdater(const QList<std::pair<QString, QString>>& files)
+QString ReleaseInstaller::handToUpdater(const QList<std::pair<QString, QString>>& files)
 {
     if (files.isEmpty())
-        return true;
+        return {};
     const QDir program(m_engine.folders().current());
     QByteArray list = "[FILES]\r\nCOUNT=" + QByteArray::number(files.size()) + "\r\n";
-    QStringList downloads;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QByteArray n = QByteArray::number(i + 1);
         const QFileInfo target(files[i].second);
-        list += "FILE" + n + "=" + QFile::encodeName(target.fileName()) + "\r\nTARGET" + n + "={APP}/" +
-                QFile::encodeName(program.relativeFilePath(target.absolutePath())) + "\r\n";
-        downloads.append(files[i].first);
+        const QByteArray name = QFile::encodeName(target.fileName());
+        const QByteArray folder =
+            "{APP}/" + QFile::encodeName(program.relativeFilePath(target.absolutePath()));
+        // The updater reads no more of a value than this; a cut one would name another file.
+        const auto longest = qsizetype(updater::ComponentInstaller::kMaxValueLength);
+        if (name.size() > longest || folder.size() > longest)
+            return QStringLiteral("\"%1\": its name or folder is longer than the updater reads (%2 bytes)")
+                .arg(target.fileName())
+                .arg(longest);
+        list += "FILE" + n + "=" + name + "\r\nTARGET" + n + "=" + folder + "\r\n";
     }
     QSaveFile file(m_engine.TempFolder() + kHandedFiles);
     if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size() || !file.commit())
-        return refuseRelease(
-            QStringLiteral("\"%1\" cannot be written: %2").arg(file.fileName(), file.errorString()),
-            downloads);
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(file.fileName(), file.errorString());
     m_engine.AppComponents += u' ' + kHandedFiles;
-    return true;
+    return {};
 }
 
 bool ReleaseInstaller::failFile(const QString& temporary)

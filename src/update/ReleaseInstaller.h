@@ -54,8 +54,9 @@ private:
     QStringList fetchTextFile(const QString& section);
     QString mismatchOf(const UpdateFileEntry& file, const QString& path) const;
     bool refuseRelease(const QString& reason, const QStringList& arrived);
-    bool switchIntoPlace(const QList<std::pair<QString, QString>>& files);
-    bool handToUpdater(const QList<std::pair<QString, QString>>& files);
+    /// Each returns why the files could not be switched or handed over; empty when they were.
+    QString switchIntoPlace(const QList<std::pair<QString, QString>>& files);
+    QString handToUpdater(const QList<std::pair<QString, QString>>& files);
     bool failFile(const QString& temporary);
     void startProgram(const QString& command, const QString& program, const QStringList& arguments);
     void reportStartFailure(const QString& text);

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kIniValueLength = 128;
+constexpr std::size_t kIniValueLength = ComponentInstaller::kMaxValueLength;
 const std::string kNewSuffix = "_NEW";
 
 std::string Upper(std::string text)

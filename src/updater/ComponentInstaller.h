@@ -32,6 +32,8 @@ public:
 
     /// The most files one information file may list: the engine's limit for its control file.
     static constexpr int kMaxListedFiles = 10000;
+    /// The longest value of an information file that is read whole; longer ones are cut.
+    static constexpr std::size_t kMaxValueLength = 128;
 
     /// Processes component name with source folder and destination folder (both ending in "/").
     void Process(const std::string& name, const std::string& source, const std::string& destination);

@@ -236,6 +236,29 @@ private slots:
         QCOMPARE(rig.engine->FileList.DownloadIndex, 4);
     }
 
+    // The updater reads 128 bytes of a value: a folder it would read cut refuses the release.
+    void aFolderTooLongForTheUpdaterRefusesTheRelease()
+    {
+        ReleaseRig rig;
+        const QString folder = QString(130, u'd');
+        rig.control("[application]\nappupdate=1\nappname=vorlix-pro\nappcomps=vorlix-pro\n[files]\ncount=2\n"
+                    "[file1]\nurl=@URL@vorlix-pro\n"
+                    "[file2]\nurl=@URL@readme.txt\ntargetdir={APP}/" +
+                    folder + "\n");
+        for (const char* name : {"readme.txt", "vorlix-pro"})
+            rig.serve(name, QByteArray("new ") + name);
+        QVERIFY(rig.fetch());
+        rig.engine->LoadFileList();
+        QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
+        QVERIFY(!rig.engine->RestartNeeded());
+        QCOMPARE(rig.desktop.messages.size(), 1);
+        QVERIFY2(rig.desktop.messages.first().contains(
+                     QStringLiteral("\"readme.txt\": its name or folder is longer")),
+                 qPrintable(rig.desktop.messages.first()));
+        QVERIFY(!QFile::exists(rig.path("tmp/vorlix-pro")) &&
+                !QFile::exists(rig.path("tmp/vorlix-release.inf")));
+    }
+
     // Without the program's own files the engine switches the files itself: all at once, folders
     // made as needed, modes kept (a replaced file keeps its own, a new data file gets rw-r--r--).
     void withoutProgramFilesTheEngineSwitchesThem()
