@@ -55,6 +55,10 @@ bool WriteJournal(const fs::path& folder, const std::vector<ReleaseSwitch::Entry
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << kHeader << '\n';
         for (const ReleaseSwitch::Entry& entry : entries) {
+            if (entry.isFolder()) {
+                out << "folder " << entry.relativeTarget << '\n';
+                continue;
+            }
             std::ostringstream mode;
             mode << std::oct << entry.mode;
             out << "file " << entry.staged << ' ' << (entry.existed ? 1 : 0) << ' ' << mode.str() << ' '
@@ -97,6 +101,12 @@ bool ReadJournal(const fs::path& folder, std::vector<ReleaseSwitch::Entry>& entr
     if (!std::getline(in, line) || line != kHeader)
         return false;
     while (std::getline(in, line)) {
+        if (line.rfind("folder ", 0) == 0 && line.size() > 7) {
+            ReleaseSwitch::Entry folder;
+            folder.relativeTarget = line.substr(7);
+            entries.push_back(folder);
+            continue;
+        }
         if (line.rfind("file ", 0) != 0)
             continue;
         std::istringstream fields(line.substr(5));
@@ -128,11 +138,22 @@ bool SwitchForward(const fs::path& root, const fs::path& folder,
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ReleaseSwitch::Entry& entry = entries[i];
+        if (entry.isFolder()) {
+            std::error_code code;
+            fs::create_directories(root / entry.relativeTarget, code);
+            if (code) {
+                error = "cannot create " + (root / entry.relativeTarget).string() + ": " + code.message();
+                return false;
+            }
+            continue;
+        }
         const fs::path staged = folder / kNew / entry.staged;
         if (!Exists(staged))
             continue; // placed before the interruption
         const fs::path target = root / entry.relativeTarget;
         const fs::path backup = folder / kOld / std::to_string(i);
+        std::error_code code;
+        fs::create_directories(target.parent_path(), code); // a failure shows at the rename
         if (entry.existed && Exists(target) && !Exists(backup)) {
             if (!Rename(target, backup, error))
                 return false;
@@ -145,7 +166,8 @@ bool SwitchForward(const fs::path& root, const fs::path& folder,
     return true;
 }
 
-// Puts every backup back and removes every new file that had no old one.
+// Puts every backup back, and removes every new file that had no old one and every folder made for
+// the new files (the folders come first in the journal, so they go last).
 bool SwitchBack(const fs::path& root, const fs::path& folder,
                 const std::vector<ReleaseSwitch::Entry>& entries, std::string& error)
 {
@@ -155,7 +177,9 @@ bool SwitchBack(const fs::path& root, const fs::path& folder,
         const fs::path target = root / entry.relativeTarget;
         const fs::path backup = folder / kOld / std::to_string(i);
         std::error_code code;
-        if (entry.existed) {
+        if (entry.isFolder()) {
+            fs::remove_all(target, code);
+        } else if (entry.existed) {
             if (Exists(backup) && !Rename(backup, target, error))
                 whole = false;
         } else if (!Exists(folder / kNew / entry.staged)) {
@@ -197,6 +221,8 @@ void FlushFolders(const fs::path& root, const fs::path& folder,
 {
     std::vector<fs::path> flushed;
     for (const ReleaseSwitch::Entry& entry : entries) {
+        if (entry.isFolder())
+            continue;
         const fs::path parent = (root / entry.relativeTarget).parent_path();
         if (std::find(flushed.begin(), flushed.end(), parent) == flushed.end()) {
             UpdaterOs::FlushToDisk(parent.string());
@@ -278,11 +304,8 @@ bool ReleaseSwitch::Add(const std::string& source, const std::string& target, st
         if (!FilePlacer::Copy(source, staged, error))
             return false;
     }
-    fs::create_directories(fs::path(resolved).parent_path(), code);
-    if (code) {
-        error = "cannot create " + fs::path(resolved).parent_path().string() + ": " + code.message();
+    if (!noteMissingFolder(resolved, error))
         return false;
-    }
     Entry entry;
     entry.staged = fs::path(staged).filename().string();
     entry.relativeTarget = fs::path(resolved).lexically_relative(m_root).string();
@@ -303,6 +326,35 @@ bool ReleaseSwitch::Add(const std::string& source, const std::string& target, st
         }
     }
     m_entries.push_back(entry);
+    return true;
+}
+
+// The first folder on the way to the target that does not exist yet is made by the switch, and
+// removed again if it rolls back. A file on the way fails the target.
+bool ReleaseSwitch::noteMissingFolder(const std::string& resolvedTarget, std::string& error)
+{
+    fs::path partial(m_root);
+    for (const fs::path& part : fs::path(resolvedTarget).parent_path().lexically_relative(m_root)) {
+        if (part == ".")
+            continue;
+        partial /= part;
+        std::error_code code;
+        if (fs::is_directory(partial, code))
+            continue;
+        if (Exists(partial)) {
+            error = partial.string() + " is not a folder";
+            return false;
+        }
+        const std::string relative = partial.lexically_relative(m_root).string();
+        for (const Entry& entry : m_entries)
+            if (entry.isFolder() && entry.relativeTarget == relative)
+                return true;
+        Entry folder;
+        folder.relativeTarget = relative;
+        // Folders go first, so that the switch makes them before it places files in them.
+        m_entries.insert(m_entries.begin(), folder);
+        return true;
+    }
     return true;
 }
 

@@ -47,7 +47,6 @@ public:
     /// Drops everything staged; the program folder stays as it was.
     void Abandon();
 
-    std::size_t count() const { return m_entries.size(); }
     const std::string& programFolder() const { return m_root; }
 
     /// The absolute path target stands for once "..", "." and symbolic links are resolved; empty with
@@ -59,17 +58,20 @@ public:
     /// The permission bits a new file gets: a program 0755, anything else 0644.
     static unsigned NewFileMode(const std::string& path);
 
-    /// One file of the switch, as its journal line names it.
+    /// One file of the switch, or a folder it creates, as its journal line names it.
     struct Entry
     {
-        std::string staged; ///< its name in the staging folder
+        std::string staged; ///< its name in the staging folder; empty for a folder
         bool existed = false;
         unsigned mode = 0644;
         std::string relativeTarget;
+
+        bool isFolder() const { return staged.empty(); }
     };
 
 private:
     std::string stagingFolder() const;
+    bool noteMissingFolder(const std::string& resolvedTarget, std::string& error);
 
     std::string m_root;
     std::vector<Entry> m_entries;

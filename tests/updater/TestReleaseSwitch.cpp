@@ -184,13 +184,12 @@ private slots:
         QCOMPARE(release.state(), QStringLiteral("new"));
     }
 
-    // A switch that cannot be completed (here a new file's folder vanished) is rolled back: by
-    // recovery after a kill, and at once by the switch itself.
+    // A switch that cannot be completed (here a folder has appeared where a new file goes) is rolled
+    // back, the folders it made included: at once by the switch itself, and by recovery after a kill.
     void switchThatCannotCompleteRollsBack()
     {
         Release release;
         QVERIFY(Write(release.downloads + QStringLiteral("/extra.dat"), "extra"));
-        QVERIFY(QDir().mkpath(release.app + QStringLiteral("/sub")));
         ReleaseSwitch inProcess(Std(release.app));
         std::string error;
         QVERIFY(inProcess.Begin(error));
@@ -199,9 +198,13 @@ private slots:
                                   Std(release.app + u'/' + QLatin1String(name)), error));
         QVERIFY(inProcess.Add(Std(release.downloads + QStringLiteral("/extra.dat")),
                               Std(release.app + QStringLiteral("/sub/deeper/extra.dat")), error));
-        QVERIFY(QDir(release.app + QStringLiteral("/sub")).removeRecursively());
+        QVERIFY(inProcess.Add(Std(release.downloads + QStringLiteral("/extra.dat")),
+                              Std(release.app + QStringLiteral("/zz-last.dat")), error));
+        QVERIFY2(!QFileInfo::exists(release.app + QStringLiteral("/sub")), "folders are made by the switch");
+        QVERIFY(QDir(release.app).mkpath(QStringLiteral("zz-last.dat/inside")));
         QVERIFY(!inProcess.Commit(error));
-        QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("extra.dat")), error.c_str());
+        QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("zz-last.dat")), error.c_str());
+        QVERIFY(QDir(release.app + QStringLiteral("/zz-last.dat")).removeRecursively());
         QCOMPARE(release.state(), QStringLiteral("old"));
 
         QCOMPARE(release.runUpdater(kStagedSteps + 1), QProcess::CrashExit);
@@ -212,6 +215,24 @@ private slots:
         QVERIFY2(report.contains(QStringLiteral("rolled back")), qPrintable(report));
         QVERIFY(QDir(release.app + QStringLiteral("/notes.txt")).removeRecursively());
         QCOMPARE(release.state(), QStringLiteral("old"));
+    }
+
+    // A release that brings new folders, killed after its journal: recovery makes them.
+    void newFoldersAreMadeByTheSwitch()
+    {
+        Release release;
+        QVERIFY(Write(release.downloads + QStringLiteral("/deep.dat"), "deep"));
+        ReleaseSwitch change(Std(release.app));
+        std::string error;
+        QVERIFY(change.Begin(error));
+        QVERIFY(change.Add(Std(release.downloads + QStringLiteral("/deep.dat")),
+                           Std(release.app + QStringLiteral("/a/b/deep.dat")), error));
+        QVERIFY(change.Add(Std(release.downloads + QStringLiteral("/deep.dat")),
+                           Std(release.app + QStringLiteral("/a/c/deep.dat")), error));
+        QVERIFY2(change.Commit(error), error.c_str());
+        QCOMPARE(Read(release.app + QStringLiteral("/a/b/deep.dat")), QByteArray("deep"));
+        QCOMPARE(Read(release.app + QStringLiteral("/a/c/deep.dat")), QByteArray("deep"));
+        QCOMPARE(release.entries(), (QStringList{"a", "help.txt", "lists.dat", "vorlix-pro"}));
     }
 
     // A new file gets a program's mode or a data file's; a replaced one keeps its own.
