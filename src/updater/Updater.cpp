@@ -88,6 +88,8 @@ bool Updater::install(const UpdaterCommandLine& commandLine, const UpdaterLog& l
     if (ReleaseSwitch::Recover(folder, report) != ReleaseSwitch::Recovery::Nothing)
         log.write("Upd recover : " + report);
 
+    if (commandLine.components.empty())
+        return true;
     ReleaseSwitch release(folder);
     std::string error;
     bool installed = release.Begin(error);
