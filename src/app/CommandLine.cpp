@@ -17,6 +17,7 @@ const QString kResubmit = QStringLiteral("resubmit");
 const QString kYes = QStringLiteral("yes");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
+const QString kCheckUpdate = QStringLiteral("check-update");
 
 bool isWebAddress(const QString& text)
 {
@@ -44,6 +45,10 @@ void describeOptions(QCommandLineParser& parser)
         {kResubmit, QStringLiteral("With --submit, send again to the carnivals already done or whose "
                                    "outcome is unknown.")},
         {kYes, QStringLiteral("With --submit, start a run of more than 1000 carnivals.")},
+        {kCheckUpdate,
+         QStringLiteral("Print what the update address offers and whether it would be installed, "
+                        "without a window; exit 0 when an update is offered, 1 when none, 2 on "
+                        "error.")},
         {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help and end.")},
         {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the program's version and end.")},
     });
@@ -106,6 +111,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, QString* error)
     }
     line.help = parser.isSet(kHelp);
     line.version = parser.isSet(kVersion);
+    line.checkUpdate = parser.isSet(kCheckUpdate);
     line.demo = parser.isSet(kDemo);
     line.resubmit = parser.isSet(kResubmit);
     line.yes = parser.isSet(kYes);
@@ -136,10 +142,12 @@ CommandLine CommandLine::parse(const QStringList& arguments, QString* error)
 
 bool CommandLine::asksForScriptRun(const QStringList& arguments)
 {
-    const QString option = QStringLiteral("--") + kSubmit;
     for (const QString& argument : arguments.mid(1)) {
         if (argument == QStringLiteral("--"))
             return false;
+        if (argument == QStringLiteral("--") + kCheckUpdate)
+            return true;
+        const QString option = QStringLiteral("--") + kSubmit;
         if (argument == option || argument.startsWith(option + u'='))
             return true;
     }

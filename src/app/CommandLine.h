@@ -35,11 +35,12 @@ struct CommandLine
     // Print and end without a window.
     bool help = false;
     bool version = false;
+    bool checkUpdate = false; // what the update address offers and whether it would be installed
 
     /// Parses the arguments (the program's name first); on a mistake, error holds the message.
     static CommandLine parse(const QStringList& arguments, QString* error);
-    /// Whether the arguments ask for a script run (`--submit`), even when they do not parse: its
-    /// mistakes go to stderr only, as no one may be there to see a window.
+    /// Whether the arguments ask for a script run (`--submit`, `--check-update`), even when they do not
+    /// parse: its mistakes go to stderr only, as no one may be there to see a window.
     static bool asksForScriptRun(const QStringList& arguments);
     /// The options and what they do, for `--help`.
     static QString helpText();

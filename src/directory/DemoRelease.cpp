@@ -65,7 +65,9 @@ QByteArray signatureOf(const QByteArray& data, const QByteArray& secretKeyFileTe
 QByteArray controlFile(const QByteArray& at)
 {
     const QByteArray installed = DemoRelease::kInstalledFile.toUtf8();
+    // The release names its version, newer than the program's: a signed release must.
     return "[update]\n"
+           "version=" VORLIX_DEMO_RELEASE_VERSION "\n"
            "descr=A signed update of the demo: release notes and one file for the demo folder.\n"
            "localversion={APP}/" +
            installed + "\nnewchecksum=" + QByteArray::number(byteSum(kInstalledText)) +

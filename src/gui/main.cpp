@@ -10,6 +10,8 @@
 #include "lists/ListFile.h"
 #include "lists/StateFile.h"
 #include "platform/VersionInfo.h"
+#include "update/InterruptedUpdate.h"
+#include "update/UpdateCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,11 +19,21 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTextStream>
 
 #include <cstdio>
 #include <optional>
 
 namespace {
+// An update interrupted in the middle of its switch is completed or rolled back before anything
+// reads the program's files.
+void recoverInterruptedUpdate()
+{
+    const QString report = InterruptedUpdate::recover(QDir::currentPath());
+    if (!report.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(report));
+}
+
 // The demo runs in a working folder of its own that holds the help document, so that its lists
 // and sel.dat stay apart from the user's.
 void enterDemoFolder()
@@ -33,6 +45,7 @@ void enterDemoFolder()
     QFile::remove(QDir(folder).filePath(help));
     QFile::copy(programFolder.filePath(help), QDir(folder).filePath(help));
     QDir::setCurrent(folder);
+    recoverInterruptedUpdate();
 }
 
 const QString kDemoList = QStringLiteral("Demo Carnivals.bcl");
@@ -135,6 +148,13 @@ std::optional<int> answerWithoutWindow(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
+    if (error.isEmpty() && line.checkUpdate && !line.help && !line.version) {
+        QTextStream out(stdout);
+        QTextStream errors(stderr);
+        return UpdateCheck::runOnSystem(line.updateUrl.value_or(QString::fromLatin1(BuildConfig::kUpdateUrl)),
+                                        line.updateKey.value_or(QString::fromLatin1(BuildConfig::kUpdateKey)),
+                                        out, errors);
+    }
     if (!error.isEmpty() || !(line.help || line.version))
         return std::nullopt;
     const QString text =
@@ -172,6 +192,7 @@ int submitWithoutWindow(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    recoverInterruptedUpdate();
     if (const std::optional<int> exitCode = answerWithoutWindow(argc, argv))
         return *exitCode;
     runOffscreenForScripts(argc, argv);

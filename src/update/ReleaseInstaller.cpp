@@ -2,20 +2,26 @@
 
 #include "lists/ListText.h"
 #include "platform/Desktop.h"
+#include "platform/Folders.h"
 #include "update/UpdateEngine.h"
 #include "update/UpdateRules.h"
 
 #include "platform/Process.h"
+#include "updater/ComponentInstaller.h"
+#include "updater/ReleaseSwitch.h"
 #include "updater/UpdaterCommandLine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 const QString kAction = QStringLiteral("action");
 const QString kTitle = QStringLiteral("Vorlix Pro");
+// The list of the release's other files that the updater puts in place with the program's own.
+const QString kHandedFiles = QStringLiteral("vorlix-release.inf");
 
 /// The control file writes a line break as the two characters backslash and n.
 QString withLineBreaks(QString text)
@@ -40,12 +46,9 @@ QString executableNamed(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
-/// Whether the downloaded file is the one the control file describes, where it says.
-bool matchesDescription(const UpdateFileEntry& file, const QString& path)
+std::string nativePath(const QString& path)
 {
-    if (file.NewSize > 0 && QFileInfo(path).size() != file.NewSize)
-        return false;
-    return file.NewCheckSum == -1 || FileByteSum(path) == file.NewCheckSum;
+    return QFile::encodeName(path).toStdString();
 }
 } // namespace
 
@@ -112,38 +115,130 @@ bool ReleaseInstaller::RunPreDownloadActions()
 
 bool ReleaseInstaller::DownloadFileList()
 {
-    bool result = true;
     UpdateFileList& list = m_engine.FileList;
+    const QString outside = TargetOutsideProgramFolder();
+    if (!outside.isEmpty())
+        return refuseRelease(outside, {});
+    // Every file arrives and is checked before any is put in place: one that fails refuses them all.
     const QString temp = m_engine.TempFolder();
+    QStringList arrived;
     for (int i = 0; i < list.count(); ++i) {
         list.DownloadIndex = i;
-        const UpdateFileEntry file = list.items[i];
-        if (!file.TargetDir.isEmpty() && !QFileInfo(file.TargetDir).isDir())
-            QDir().mkpath(file.TargetDir);
+        const UpdateFileEntry& file = list.items[i];
         const QString name = FileNameFromURL(file.URL);
         const QString downloaded = temp + name;
-        const bool arrived = m_engine.DownloadToFolder(file.URL, temp);
-        // A file that is not the one described must not replace a working copy.
-        if (!arrived || !matchesDescription(file, downloaded) ||
-            !m_engine.FileMatchesSignedDigest(downloaded, file.Sha256)) {
-            if (arrived)
-                failFile(downloaded);
-            result = false;
-            m_engine.AppUpdate = false;
-            continue;
-        }
-        if (m_engine.AppComponents.toUpper().contains(name.toUpper())) {
-            m_engine.ComponentDownloaded = true;
-            continue;
-        }
-        if (isKeptForUpdater(name) || file.TargetDir.isEmpty())
-            continue;
-        if (!placeFile(downloaded, file.TargetDir + name)) {
-            result = false;
-            m_engine.AppUpdate = false;
-        }
+        if (!m_engine.DownloadToFolder(file.URL, temp))
+            return refuseRelease({}, arrived);
+        arrived.append(downloaded);
+        const QString mismatch = mismatchOf(file, downloaded);
+        if (!mismatch.isEmpty())
+            return refuseRelease(QStringLiteral("\"%1\" %2").arg(name, mismatch), arrived);
     }
-    return result;
+
+    QList<std::pair<QString, QString>> placed; // downloaded file, target
+    for (const UpdateFileEntry& file : std::as_const(list.items)) {
+        const QString name = FileNameFromURL(file.URL);
+        if (m_engine.AppComponents.toUpper().contains(name.toUpper()))
+            m_engine.ComponentDownloaded = true;
+        else if (!isKeptForUpdater(name) && !file.TargetDir.isEmpty())
+            placed.append({temp + name, file.TargetDir + name});
+    }
+    // With the program's own files in the release, the updater switches the other files together
+    // with them once the program has ended, so that new data never meets an old program.
+    const QString failure = m_engine.RestartNeeded() ? handToUpdater(placed) : switchIntoPlace(placed);
+    if (!failure.isEmpty())
+        return refuseRelease(failure, arrived);
+    m_engine.RememberInstalledSerial();
+    return true;
+}
+
+QString ReleaseInstaller::TargetOutsideProgramFolder() const
+{
+    const std::string folder = nativePath(m_engine.folders().current());
+    for (const UpdateFileEntry& file : std::as_const(m_engine.FileList.items)) {
+        if (file.TargetDir.isEmpty())
+            continue;
+        const QString name = FileNameFromURL(file.URL);
+        std::string error;
+        if (updater::ReleaseSwitch::ResolveInside(folder, nativePath(file.TargetDir + name), error).empty())
+            return QStringLiteral("\"%1\": %2")
+                .arg(name, QFile::decodeName(QByteArray::fromStdString(error)));
+    }
+    return {};
+}
+
+QString ReleaseInstaller::mismatchOf(const UpdateFileEntry& file, const QString& path) const
+{
+    const qint64 size = QFileInfo(path).size();
+    if (file.NewSize > 0 && size != file.NewSize)
+        return QStringLiteral("has %1 bytes, not the %2 the update information gives")
+            .arg(size)
+            .arg(file.NewSize);
+    if (file.NewCheckSum != -1 && FileByteSum(path) != file.NewCheckSum)
+        return QStringLiteral("does not match the checksum the update information gives");
+    if (!m_engine.FileMatchesSignedDigest(path, file.Sha256))
+        return file.Sha256.isEmpty()
+                   ? QStringLiteral("has no SHA-256 digest in the signed update information")
+                   : QStringLiteral("does not match its signed SHA-256 digest");
+    return {};
+}
+
+bool ReleaseInstaller::refuseRelease(const QString& reason, const QStringList& arrived)
+{
+    for (const QString& path : arrived)
+        failFile(path);
+    m_engine.AppUpdate = false;
+    m_engine.ComponentDownloaded = false;
+    if (!reason.isEmpty()) {
+        const QString text = QStringLiteral("The update was refused: %1. Nothing was installed.").arg(reason);
+        m_engine.AppendLogLine(text);
+        m_engine.desktop().showMessage(text);
+    }
+    return false;
+}
+
+QString ReleaseInstaller::switchIntoPlace(const QList<std::pair<QString, QString>>& files)
+{
+    if (files.isEmpty())
+        return {};
+    updater::ReleaseSwitch release(nativePath(m_engine.folders().current()));
+    std::string error;
+    bool switched = release.Begin(error);
+    for (const auto& [downloaded, target] : files)
+        switched = switched && release.Add(nativePath(downloaded), nativePath(target), error);
+    switched = switched && release.Commit(error);
+    if (!switched)
+        return QFile::decodeName(QByteArray::fromStdString(error));
+    for (const auto& file : files)
+        failFile(file.first);
+    return {};
+}
+
+QString ReleaseInstaller::handToUpdater(const QList<std::pair<QString, QString>>& files)
+{
+    if (files.isEmpty())
+        return {};
+    const QDir program(m_engine.folders().current());
+    QByteArray list = "[FILES]\r\nCOUNT=" + QByteArray::number(files.size()) + "\r\n";
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        const QFileInfo target(files[i].second);
+        const QByteArray name = QFile::encodeName(target.fileName());
+        const QByteArray folder =
+            "{APP}/" + QFile::encodeName(program.relativeFilePath(target.absolutePath()));
+        // The updater reads no more of a value than this; a cut one would name another file.
+        const auto longest = qsizetype(updater::ComponentInstaller::kMaxValueLength);
+        if (name.size() > longest || folder.size() > longest)
+            return QStringLiteral("\"%1\": its name or folder is longer than the updater reads (%2 bytes)")
+                .arg(target.fileName())
+                .arg(longest);
+        list += "FILE" + n + "=" + name + "\r\nTARGET" + n + "=" + folder + "\r\n";
+    }
+    QSaveFile file(m_engine.TempFolder() + kHandedFiles);
+    if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size() || !file.commit())
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(file.fileName(), file.errorString());
+    m_engine.AppComponents += u' ' + kHandedFiles;
+    return {};
 }
 
 bool ReleaseInstaller::failFile(const QString& temporary)
@@ -152,23 +247,6 @@ bool ReleaseInstaller::failFile(const QString& temporary)
         return true;
     m_engine.AppendLogLine(QStringLiteral("Unable to delete file ") + temporary);
     return false;
-}
-
-// A file that cannot be put in place counts as failed, so that the wizard does not report a
-// completed update while the old copy is still there.
-bool ReleaseInstaller::placeFile(const QString& temporary, const QString& destination)
-{
-    const QFileInfo existing(destination);
-    if ((existing.exists() || existing.isSymLink()) && !QFile::remove(destination)) {
-        m_engine.AppendLogLine(QStringLiteral("Unable to delete file ") + destination);
-        return false;
-    }
-    if (!QFile::rename(temporary, destination)) {
-        m_engine.AppendLogLine(QStringLiteral("Unable to rename file ") + temporary + QStringLiteral(" to ") +
-                               destination);
-        return false;
-    }
-    return true;
 }
 
 bool ReleaseInstaller::RunPostDownloadActions()

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
+struct UpdateFileEntry;
+
 class UpdateEngine;
 
 /// The release half of the update engine: the release notes and the end-user agreement, the
@@ -21,11 +25,17 @@ public:
     /// Section "action" before downloading: "msg", "htmldlg", "runbefore", "showURL", "query".
     /// False when the user declined the question; AppUpdate is then cleared.
     bool RunPreDownloadActions();
-    /// Fetches every file of the engine's FileList and puts it in place. A file that fails, or
-    /// that does not match the size, checksum or (when updates are signed) digest the control
-    /// file gives for it, is deleted, not put in place, clears AppUpdate and makes the result
-    /// false; the next file follows.
+    /// Fetches every file of the engine's FileList, checks them all, and only then puts them in
+    /// place as one switch of the program folder; when the release brings the program's own files,
+    /// its other files are handed to the updater with them instead. A target outside the program
+    /// folder, a file that fails, or one that does not match the size, checksum or (when updates
+    /// are signed) digest the control file gives for it refuses the whole release: nothing is put
+    /// in place, the downloads are deleted, AppUpdate is cleared, the file and the reason are
+    /// logged and shown, and the result is false.
     bool DownloadFileList();
+    /// The first file of FileList whose target lies outside the program folder (the current
+    /// folder) once macros, "..", and links are resolved, with the reason; empty when none does.
+    QString TargetOutsideProgramFolder() const;
     /// Starts "runafter" unless the engine's Cancelled is set; false when it is set.
     bool RunPostDownloadActions();
 
@@ -42,7 +52,11 @@ public:
 
 private:
     QStringList fetchTextFile(const QString& section);
-    bool placeFile(const QString& temporary, const QString& destination);
+    QString mismatchOf(const UpdateFileEntry& file, const QString& path) const;
+    bool refuseRelease(const QString& reason, const QStringList& arrived);
+    /// Each returns why the files could not be switched or handed over; empty when they were.
+    QString switchIntoPlace(const QList<std::pair<QString, QString>>& files);
+    QString handToUpdater(const QList<std::pair<QString, QString>>& files);
     bool failFile(const QString& temporary);
     void startProgram(const QString& command, const QString& program, const QStringList& arguments);
     void reportStartFailure(const QString& text);

@@ -11,9 +11,11 @@
 #include "update/UpdaterExtractor.h"
 #include "update/UpdaterHandoff.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 
@@ -113,6 +115,8 @@ UpdateEngine::UpdateEngine(Desktop& desktop, Network& network, const Folders& fo
         return StartProgramDetached(updater, {parameters}, folder);
     };
     Handoff.terminate = TerminateApplication;
+    if (QCoreApplication::instance() != nullptr)
+        InstalledProgram = QCoreApplication::applicationFilePath();
 }
 
 UpdateEngine::~UpdateEngine() = default;
@@ -162,6 +166,9 @@ UpdateVerdict UpdateEngine::EvaluateUpdate()
     const IniFile ini = ControlFile();
     UpdateVerdict verdict = UpdateVerdict::NoUpdate;
     UpdateDescription = ini.ReadString(kUpdate, QStringLiteral("descr"));
+    Refusal = refusalOf(ini);
+    if (Refusal != ReleaseRefusal::None)
+        return verdict;
     const QString localPath = ExpandFolderMacros(ini.ReadString(kUpdate, QStringLiteral("localversion")));
 
     const QString date = ini.ReadString(kUpdate, QStringLiteral("date"));
@@ -440,6 +447,55 @@ bool UpdateEngine::controlFileIsSigned(const QString& address)
         return false;
     return UpdateSignature::VerifySignature(UpdateSignature::ParsePublicKey(UpdateKey), control.readAll(),
                                             signature);
+}
+
+// A replayed older control file keeps its valid signature, so the version it names decides, before
+// any of the rules that compare a local file.
+ReleaseRefusal UpdateEngine::refusalOf(const IniFile& ini) const
+{
+    const QString expires = ini.ReadString(kUpdate, QStringLiteral("expires"));
+    // An unreadable date counts as long past.
+    if (!expires.isEmpty() && ParseControlDate(expires, {}).date() < QDate::currentDate())
+        return ReleaseRefusal::Expired;
+    const qint32 serial = ini.ReadInteger(kUpdate, QStringLiteral("serial"), -1);
+    if (serial >= 0 && serial < InstalledSerial())
+        return ReleaseRefusal::Older;
+    const QString version = ini.ReadString(kUpdate, QStringLiteral("version"));
+    if (version.isEmpty() && !ChecksSignatures())
+        return ReleaseRefusal::None;
+    const TVersion offered = ParseVersionText(version);
+    const TVersion installed = LocalFileVersion(InstalledProgram);
+    if (!offered.isValid() || (installed.isValid() && !offered.isNewerThan(installed)))
+        return ReleaseRefusal::Older;
+    return ReleaseRefusal::None;
+}
+
+QString UpdateEngine::serialFilePath() const
+{
+    const QString folder = m_folders.configuration();
+    return folder.isEmpty() ? QString() : withSeparator(folder) + QStringLiteral("update-serial");
+}
+
+qint64 UpdateEngine::InstalledSerial() const
+{
+    QFile file(serialFilePath());
+    if (serialFilePath().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    return std::max<qint64>(file.read(32).trimmed().toLongLong(), 0);
+}
+
+void UpdateEngine::RememberInstalledSerial()
+{
+    const qint32 serial = ControlFile().ReadInteger(kUpdate, QStringLiteral("serial"), -1);
+    const QString path = serialFilePath();
+    if (path.isEmpty() || serial <= InstalledSerial())
+        return;
+    QDir().mkpath(m_folders.configuration());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray::number(serial) + '\n');
+        file.commit();
+    }
 }
 
 bool UpdateEngine::FileMatchesSignedDigest(const QString& path, const QString& digest) const

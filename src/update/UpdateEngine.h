@@ -26,6 +26,14 @@ enum class UpdateVerdict
     NewerByVersion
 };
 
+/// Why a control file that could be read offers nothing all the same.
+enum class ReleaseRefusal
+{
+    None,
+    Older,  ///< its release version is not newer than the installed program's
+    Expired ///< its "expires" date has passed
+};
+
 /// Whether connection errors are shown in a message box.
 enum class ConnectionErrors
 {
@@ -64,6 +72,9 @@ public:
     /// The publisher's Ed25519 public key (base64) that control files must be signed with; empty
     /// checks no signatures. A key that cannot be read verifies nothing, so it refuses every update.
     QString UpdateKey;
+    /// The installed program, whose version record an offered release must be newer than; this
+    /// program's own file by default.
+    QString InstalledProgram;
 
     // State.
     QString ControlFilePath;
@@ -82,6 +93,9 @@ public:
     UpdateFileList FileList;
     /// The last control file fetched was refused for want of a valid signature.
     bool ControlFileUnverified = false;
+    /// Why the last evaluated control file offers nothing, when it is refused rather than older by
+    /// its rule.
+    ReleaseRefusal Refusal = ReleaseRefusal::None;
 
     /// After every block: destination path, bytes received so far, announced length (0 when none).
     std::function<void(const QString& fileName, qint64 pos, qint64 size)> OnFileProgress;
@@ -105,7 +119,10 @@ public:
     bool IsUpdatePending();
     /// Fetches the control file into the temporary folder and reads section "application".
     bool FetchControlFile();
-    /// Reads section "update" and decides.
+    /// Reads section "update" and decides. A release that names its version ("version") must be
+    /// newer than the installed program, and with signatures checked it must name one, whatever rule
+    /// the file uses; a "serial" below the highest one installed counts as older too; one past its
+    /// "expires" date offers nothing. Refusal says which.
     UpdateVerdict EvaluateUpdate();
     /// Reads section "files" into FileList; returns the count read.
     int LoadFileList();
@@ -142,6 +159,13 @@ public:
     /// The update log's path.
     QString LogFilePath() const;
 
+    /// The highest "serial" of a release installed so far, kept in the configuration folder; 0 when
+    /// none is known.
+    qint64 InstalledSerial() const;
+    /// Keeps the serial of the current control file once its release has been installed (or handed
+    /// to the updater), when it is higher than the one kept.
+    void RememberInstalledSerial();
+
     /// Whether updates must be signed: the control file by its signature, each file by its digest.
     bool ChecksSignatures() const { return !UpdateKey.isEmpty(); }
     /// Whether a downloaded file may be used: without a key always; with one only when its bytes
@@ -153,6 +177,8 @@ public:
 
 private:
     bool controlFileIsSigned(const QString& address);
+    ReleaseRefusal refusalOf(const IniFile& ini) const;
+    QString serialFilePath() const;
     bool discardTemporary(const QString& path);
     /// A file the download cannot create or write (a full disk): logged and shown, with the system's reason.
     void reportFileError(const QString& what, const QString& path, const QString& reason);

@@ -175,7 +175,11 @@ void UpdateWizardController::showVersionPage()
     if (fetched) {
         const UpdateVerdict verdict = m_engine.EvaluateUpdate();
         offered = verdict != UpdateVerdict::NoUpdate;
-        if (verdict == UpdateVerdict::NoUpdate)
+        if (m_engine.Refusal == ReleaseRefusal::Older)
+            text = m_texts.OlderRelease;
+        else if (m_engine.Refusal == ReleaseRefusal::Expired)
+            text = m_texts.ExpiredRelease;
+        else if (verdict == UpdateVerdict::NoUpdate)
             text = m_texts.NoNewVersionAvail;
         else if (verdict == UpdateVerdict::NewerByDate || verdict == UpdateVerdict::NewerByVersion)
             text = versionText(verdict == UpdateVerdict::NewerByDate);

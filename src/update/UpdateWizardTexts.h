@@ -22,6 +22,8 @@ struct UpdateWizardTexts
     QString NoUpdateOnServer = QStringLiteral("no update found on server ...");
     QString NotVerified =
         QStringLiteral("The update information could not be verified. Nothing was installed.");
+    QString OlderRelease = QStringLiteral("This update is older than the installed version");
+    QString ExpiredRelease = QStringLiteral("The update information has expired. Nothing was installed.");
     QString WhatsNew = QStringLiteral("What's new");
     QString License = QStringLiteral("License agreement");
     QString AcceptLicense = QStringLiteral("I accept");

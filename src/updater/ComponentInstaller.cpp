@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kIniValueLength = 128;
+constexpr std::size_t kIniValueLength = ComponentInstaller::kMaxValueLength;
 const std::string kNewSuffix = "_NEW";
 
 std::string Upper(std::string text)
@@ -60,13 +60,16 @@ std::string WithSeparator(std::string folder)
 } // namespace
 
 ComponentInstaller::ComponentInstaller(const UpdaterLog& log, FolderMacros folders, Runner runner,
-                                       Sleeper sleeper)
-    : m_log(log), m_folders(std::move(folders)), m_runner(std::move(runner)), m_sleeper(std::move(sleeper))
+                                       Sleeper sleeper, ReleaseSwitch& release)
+    : m_log(log), m_folders(std::move(folders)), m_runner(std::move(runner)), m_sleeper(std::move(sleeper)),
+      m_release(release)
 {}
 
 void ComponentInstaller::Process(const std::string& name, const std::string& source,
                                  const std::string& destination)
 {
+    if (!m_refusal.empty())
+        return;
     const std::string extension = ExtensionOf(name);
     if (IsNewFileName(name))
         processNewFile(name.substr(0, name.size() - kNewSuffix.size()), source, destination);
@@ -91,8 +94,10 @@ void ComponentInstaller::processNewFile(const std::string& base, const std::stri
     const std::string to = destination + base;
     m_log.write("Upd copying file : " + from + " to " + to);
     std::string error;
-    if (!FilePlacer::Copy(from, to, error))
+    if (!m_release.Add(from, to, error)) {
         logFailure("Upd copy error " + from + " to " + to, error);
+        refuse(base + kNewSuffix, error);
+    }
 }
 
 std::optional<int> ComponentInstaller::ListedFileCount(const IniFile& ini, std::string& error)
@@ -130,6 +135,7 @@ void ComponentInstaller::processInformationFile(const std::string& name, const s
     const auto count = ListedFileCount(ini, error);
     if (!count) {
         logFailure("Upd inf file failed", error);
+        refuse(name, error);
         return;
     }
     m_openInformationFiles.push_back(path);
@@ -151,8 +157,10 @@ void ComponentInstaller::processCabinet(const std::string& name, const std::stri
     if (!IsFile(path))
         return;
     std::string error;
-    if (!CabinetExtractor::Extract(path, destination, error)) {
+    const std::string staged = m_release.NewStagedPath();
+    if (!CabinetExtractor::Extract(path, staged, error) || !m_release.AddFolder(staged, destination, error)) {
         logFailure("Upd cabextract failed", error);
+        refuse(name, error);
         return;
     }
     std::error_code code;
@@ -164,18 +172,32 @@ void ComponentInstaller::processProgram(const std::string& name, const std::stri
 {
     m_log.write("Upd execute " + name + " " + destination);
     const std::string path = source + name;
-    if (!IsFile(path))
-        return;
-    // A download arrives without the executable bit.
-    UpdaterOs::SetFileMode(path, FilePlacer::ModeOf(path) | 0111);
-    std::string error;
-    if (!m_runner(path, error)) {
-        logFailure("Upd execute failed", error);
-        return;
+    if (IsFile(path))
+        m_programs.push_back(path);
+}
+
+bool ComponentInstaller::Install(std::string& error)
+{
+    if (!m_refusal.empty()) {
+        m_release.Abandon();
+        error = m_refusal;
+        return false;
     }
-    m_sleeper(500);
-    std::error_code code;
-    fs::remove(path, code);
+    if (!m_release.Commit(error))
+        return false;
+    for (const std::string& path : m_programs) {
+        // A download arrives without the executable bit.
+        UpdaterOs::SetFileMode(path, FilePlacer::ModeOf(path) | 0111);
+        std::string reason;
+        if (!m_runner(path, reason)) {
+            logFailure("Upd execute failed", reason);
+            continue;
+        }
+        m_sleeper(500);
+        std::error_code code;
+        fs::remove(path, code);
+    }
+    return true;
 }
 
 void ComponentInstaller::processFile(const std::string& name, const std::string& source,
@@ -188,7 +210,9 @@ void ComponentInstaller::processFile(const std::string& name, const std::string&
     const auto header = SzddExpander::ReadHeader(path);
     const std::string expandedName = header ? SzddExpander::ExpandedName(name, header->missingChar) : name;
     if (expandedName.empty()) {
-        logFailure("Upd lzexpand failed", "the SZDD header of " + name + " restores no usable file name");
+        const std::string reason = "the SZDD header of " + name + " restores no usable file name";
+        logFailure("Upd lzexpand failed", reason);
+        refuse(name, reason);
         return;
     }
     m_log.write("Upd lzexpand dest. filename " + expandedName);
@@ -197,15 +221,25 @@ void ComponentInstaller::processFile(const std::string& name, const std::string&
     // the same name on its way.
     const std::string target = destination + expandedName;
     std::string error;
-    const bool placed = header ? FilePlacer::Place(
-                                     target,
-                                     [&path](const std::string& temporary, std::string& reason) {
-                                         return SzddExpander::Expand(path, temporary, reason);
-                                     },
-                                     FilePlacer::ModeOf(path), error)
-                               : FilePlacer::Copy(path, target, error);
-    if (!placed)
+    std::string staged = path;
+    if (header) {
+        staged = m_release.NewStagedPath();
+        if (!SzddExpander::Expand(path, staged, error)) {
+            logFailure("Upd lzexpand failed", error);
+            refuse(name, error);
+            return;
+        }
+    }
+    if (!m_release.Add(staged, target, error)) {
         logFailure("Upd lzexpand failed", error);
+        refuse(name, error);
+    }
+}
+
+void ComponentInstaller::refuse(const std::string& name, const std::string& reason)
+{
+    if (m_refusal.empty())
+        m_refusal = name + ": " + reason;
 }
 
 void ComponentInstaller::logFailure(const std::string& line, const std::string& reason) const

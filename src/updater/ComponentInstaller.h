@@ -2,6 +2,7 @@
 
 #include "updater/FolderMacros.h"
 #include "updater/IniFile.h"
+#include "updater/ReleaseSwitch.h"
 #include "updater/UpdaterLog.h"
 
 #include <functional>
@@ -11,9 +12,12 @@
 
 namespace updater {
 
-/// Puts one downloaded application component in place according to its name: "_NEW" copies,
-/// ".INF" lists further files, ".PAT" is skipped, ".CAB" is extracted, ".EXE" is run, anything
-/// else is expanded from SZDD form or copied. A component whose file is missing is passed over.
+/// Takes the downloaded application components according to their names: "_NEW" copies, ".INF"
+/// lists further files, ".PAT" is skipped, ".CAB" is extracted, ".EXE" is run, anything else is
+/// expanded from SZDD form or copied. A component whose file is missing is passed over.
+///
+/// Every file is staged in the release switch; Install() switches them all at once, and only then
+/// runs the programs. One component that cannot be taken refuses the whole release.
 class ComponentInstaller
 {
 public:
@@ -22,13 +26,23 @@ public:
     using Sleeper = std::function<void(int milliseconds)>;
 
     /// folders expand the macros in the targets of component information files.
-    ComponentInstaller(const UpdaterLog& log, FolderMacros folders, Runner runner, Sleeper sleeper);
+    /// release must have begun; it receives every file.
+    ComponentInstaller(const UpdaterLog& log, FolderMacros folders, Runner runner, Sleeper sleeper,
+                       ReleaseSwitch& release);
 
     /// The most files one information file may list: the engine's limit for its control file.
     static constexpr int kMaxListedFiles = 10000;
+    /// The longest value of an information file that is read whole; longer ones are cut.
+    static constexpr std::size_t kMaxValueLength = 128;
 
     /// Processes component name with source folder and destination folder (both ending in "/").
     void Process(const std::string& name, const std::string& source, const std::string& destination);
+    /// Switches every staged file into place, then runs the programs among the components. False,
+    /// with the refused file and why, when a component was refused or the switch failed; then
+    /// nothing is installed and nothing is run.
+    bool Install(std::string& error);
+    /// The first refused component and why; empty while none is.
+    const std::string& refusal() const { return m_refusal; }
 
     /// The number of files an information file lists: its COUNT, 0 when missing or empty. None with
     /// a reason when COUNT is no number or lies outside 0 to kMaxListedFiles.
@@ -41,12 +55,16 @@ private:
     void processProgram(const std::string& name, const std::string& source, const std::string& destination);
     void processFile(const std::string& name, const std::string& source, const std::string& destination);
     void logFailure(const std::string& line, const std::string& reason) const;
+    void refuse(const std::string& name, const std::string& reason);
 
     const UpdaterLog& m_log;
     FolderMacros m_folders;
     Runner m_runner;
     Sleeper m_sleeper;
+    ReleaseSwitch& m_release;
     std::vector<std::string> m_openInformationFiles;
+    std::vector<std::string> m_programs;
+    std::string m_refusal;
 };
 
 } // namespace updater

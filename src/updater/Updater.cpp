@@ -2,6 +2,7 @@
 
 #include "updater/IniFile.h"
 #include "updater/IntegerText.h"
+#include "updater/ReleaseSwitch.h"
 #include "updater/UpdaterLog.h"
 #include "updater/UpdaterOs.h"
 
@@ -71,17 +72,59 @@ int Updater::Run(const UpdaterCommandLine& commandLine, std::ostream& errors)
     log.write(kVersionLine);
     log.write("Upd cur dir : " + m_environment.folders.current);
 
-    const std::string source = WithSeparator(commandLine.sourceFolder);
-    const std::string destination = WithSeparator(m_environment.folders.current);
-    ComponentInstaller installer(log, m_environment.folders, m_environment.run, m_environment.sleep);
-    for (const std::string& component : commandLine.components)
-        installer.Process(component, source, destination);
+    const bool installed = install(commandLine, log, errors);
 
     if (commandLine.applicationPath != "null") {
         log.write("Upd restart " + commandLine.applicationPath + " " + commandLine.applicationParameters);
         m_environment.start(commandLine.applicationPath, RestartArguments(commandLine.applicationParameters));
     }
-    return 0;
+    return installed ? 0 : 2;
+}
+
+bool Updater::install(const UpdaterCommandLine& commandLine, const UpdaterLog& log, std::ostream& errors)
+{
+    const std::string& folder = m_environment.folders.current;
+    std::string report;
+    if (ReleaseSwitch::Recover(folder, report) != ReleaseSwitch::Recovery::Nothing)
+        log.write("Upd recover : " + report);
+
+    if (commandLine.components.empty())
+        return true;
+    ReleaseSwitch release(folder);
+    std::string error;
+    bool installed = release.Begin(error);
+    if (installed) {
+        const std::string source = WithSeparator(commandLine.sourceFolder);
+        const std::string destination = WithSeparator(folder);
+        ComponentInstaller installer(log, m_environment.folders, m_environment.run, m_environment.sleep,
+                                     release);
+        for (const std::string& component : commandLine.components)
+            installer.Process(component, source, destination);
+        installed = installer.Install(error);
+    }
+    if (!installed) {
+        log.write("Upd update refused : " + error);
+        errors << "The update was refused and nothing of it was installed: " << error << '\n';
+    }
+    return installed;
+}
+
+int Updater::Recover(const std::string& folder, std::ostream& out, std::ostream& errors)
+{
+    std::string report;
+    switch (ReleaseSwitch::Recover(folder, report)) {
+    case ReleaseSwitch::Recovery::Nothing:
+        out << folder << ": no interrupted update\n";
+        return 0;
+    case ReleaseSwitch::Recovery::Completed:
+    case ReleaseSwitch::Recovery::RolledBack:
+        out << folder << ": " << report << '\n';
+        return 0;
+    case ReleaseSwitch::Recovery::Failed:
+        break;
+    }
+    errors << folder << ": " << report << '\n';
+    return 2;
 }
 
 } // namespace updater

@@ -3,6 +3,7 @@
 #include "updater/ComponentInstaller.h"
 #include "updater/FolderMacros.h"
 #include "updater/UpdaterCommandLine.h"
+#include "updater/UpdaterLog.h"
 
 #include <functional>
 #include <iosfwd>
@@ -35,8 +36,12 @@ public:
     explicit Updater(UpdaterEnvironment environment);
 
     /// 0 after a run; 1 when parameter 1 is not a number, reported on errors before any file is
-    /// touched.
+    /// touched; 2 when the release was refused (which file and why on errors) and nothing of it was
+    /// installed. An interrupted earlier switch is recovered first.
     int Run(const UpdaterCommandLine& commandLine, std::ostream& errors);
+    /// Completes or rolls back an interrupted switch in folder: 0 when the folder is whole (what was
+    /// done on out), 2 when it could not be made whole (why on errors).
+    static int Recover(const std::string& folder, std::ostream& out, std::ostream& errors);
 
     static std::optional<int> ParseProcessId(const std::string& text);
     /// The application's arguments: none for a single blank, else the parameters as one argument
@@ -45,6 +50,7 @@ public:
 
 private:
     std::string takeLogPath() const;
+    bool install(const UpdaterCommandLine& commandLine, const UpdaterLog& log, std::ostream& errors);
 
     UpdaterEnvironment m_environment;
 };

@@ -36,6 +36,8 @@ bool SetFileMode(const std::string& path, unsigned mode);
 std::string CreateUniqueFile(const std::string& folder, const std::string& prefix, std::string& error);
 /// Creates a new folder with a unique name in folder. Returns its path, or empty with a reason.
 std::string CreateUniqueFolder(const std::string& folder, const std::string& prefix, std::string& error);
+/// Ends the process at once, as a kill would, without any clean-up.
+[[noreturn]] void KillSelf();
 /// Forces the file's content to disk, so that a rename over an old file never leaves an empty one.
 bool FlushToDisk(const std::string& path);
 

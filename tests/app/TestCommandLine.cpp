@@ -32,6 +32,8 @@ QString describe(const CommandLine& line)
         parts << "help";
     if (line.version)
         parts << "version";
+    if (line.checkUpdate)
+        parts << "check-update";
     return parts.join("; ");
 }
 } // namespace
@@ -86,6 +88,8 @@ private slots:
         QTest::newRow("-h") << QStringList{"-h"} << "help";
         QTest::newRow("version") << QStringList{"--version"} << "version";
         QTest::newRow("-v") << QStringList{"-v"} << "version";
+        QTest::newRow("check-update") << QStringList{"--check-update", "--update-url=http://u.example/v.inf"}
+                                      << "update-url=http://u.example/v.inf; check-update";
     }
 
     void parse()
@@ -159,6 +163,7 @@ private slots:
         QTest::newRow("window") << QStringList{"--site", "http://a.example", "a.bcl"} << false;
         QTest::newRow("a list so named") << QStringList{"--", "--submit"} << false;
         QTest::newRow("a longer option") << QStringList{"--submitter"} << false;
+        QTest::newRow("check-update") << QStringList{"--check-update", "--update-url"} << true;
     }
     void asksForScriptRun()
     {

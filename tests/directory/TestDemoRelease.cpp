@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "directory/CarnivalDirectory.h"
 #include "directory/DemoRelease.h"
 #include "mock/FakeWizardView.h"
@@ -48,6 +49,8 @@ private slots:
         QCOMPARE(release.publicKey, demo.publicKeyBase64());
         rig.engine->URL = release.controlFileUrl;
         rig.engine->UpdateKey = release.publicKey;
+        // Its version is newer than the program's own, so the program offers it.
+        rig.engine->InstalledProgram = QString::fromUtf8(TestPaths::kProgram);
         QVERIFY(rig.engine->IsUpdatePending());
 
         std::shared_ptr<FakeWizardView> view;

@@ -184,11 +184,12 @@ struct SignedRelease
         const QByteArray digest = runSignTool({"digest", updates.filePath("signed-list.dat")}).trimmed();
         const QString control = updates.filePath("vorlix.inf");
         return !digest.isEmpty() &&
-               writeFile(control,
-                         ("[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + at +
-                          "signed-list.dat\r\ndescr=Carnival list\r\ntargetdir={APP}/data\r\nsha256=")
-                                 .toUtf8() +
-                             digest + "\r\n") &&
+               writeFile(
+                   control,
+                   ("[update]\r\nversion=99.0\r\nunconditional=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" +
+                    at + "signed-list.dat\r\ndescr=Carnival list\r\ntargetdir={APP}/data\r\nsha256=")
+                           .toUtf8() +
+                       digest + "\r\n") &&
                !runSignTool({"sign", keyFile, control}).isEmpty() && QFile::exists(control + ".sig");
     }
 
@@ -423,7 +424,10 @@ private slots:
             << true
             << QList<WizardPage>{WizardPage::Start, WizardPage::Version, WizardPage::Components,
                                  WizardPage::Download}
-            << QStringList{"Failed to download updates"};
+            << QStringList{
+                   "The update was refused: \"signed-list.dat\" does not match its signed SHA-256 digest. "
+                   "Nothing was installed.",
+                   "Failed to download updates"};
     }
 
     void aSignedReleaseInstallsOnlyAsSigned()

@@ -217,11 +217,16 @@ private slots:
         ReleaseInstaller release(*rig.engine);
 
         QVERIFY(release.DownloadFileList());
-        QCOMPARE(readAll(rig.path("app/plugins/readme.txt")), QByteArray("new readme.txt"));
-        QVERIFY2(QFileInfo(deep).isDir(), "a missing target folder is made with its parents");
-        QCOMPARE(readAll(deep + "/guide.txt"), QByteArray("new guide.txt"));
+        // With the program's own files in the release, the other files wait for the updater too,
+        // listed for it as a component of their own, so that all of them switch at once.
+        QCOMPARE(readAll(rig.path("app/plugins/readme.txt")), kOld);
+        QVERIFY(!QFileInfo::exists(deep));
+        QCOMPARE(rig.engine->AppComponents, QStringLiteral("vorlix-pro data.exe vorlix-release.inf"));
+        QCOMPARE(readAll(rig.path("tmp/vorlix-release.inf")),
+                 QByteArray("[FILES]\r\nCOUNT=2\r\nFILE1=readme.txt\r\nTARGET1={APP}/plugins\r\n"
+                            "FILE2=guide.txt\r\nTARGET2={APP}/docs/new/deeper\r\n"));
         // Components (a.exe too: its name occurs in "data.exe") and cabinets wait for the updater.
-        for (const char* name : {"vorlix-pro", "setup.cab", "a.exe"}) {
+        for (const char* name : {"readme.txt", "guide.txt", "vorlix-pro", "setup.cab", "a.exe"}) {
             QCOMPARE(readAll(rig.path("tmp/") + name), QByteArray("new ") + name);
             QVERIFY(!QFile::exists(rig.path("app/") + name));
         }
@@ -229,6 +234,94 @@ private slots:
         QVERIFY(rig.engine->AppUpdate);
         QVERIFY(rig.engine->RestartNeeded());
         QCOMPARE(rig.engine->FileList.DownloadIndex, 4);
+    }
+
+    // The updater reads 128 bytes of a value: a folder it would read cut refuses the release.
+    void aFolderTooLongForTheUpdaterRefusesTheRelease()
+    {
+        ReleaseRig rig;
+        const QString folder = QString(130, u'd');
+        rig.control("[application]\nappupdate=1\nappname=vorlix-pro\nappcomps=vorlix-pro\n[files]\ncount=2\n"
+                    "[file1]\nurl=@URL@vorlix-pro\n"
+                    "[file2]\nurl=@URL@readme.txt\ntargetdir={APP}/" +
+                    folder + "\n");
+        for (const char* name : {"readme.txt", "vorlix-pro"})
+            rig.serve(name, QByteArray("new ") + name);
+        QVERIFY(rig.fetch());
+        rig.engine->LoadFileList();
+        QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
+        QVERIFY(!rig.engine->RestartNeeded());
+        QCOMPARE(rig.desktop.messages.size(), 1);
+        QVERIFY2(rig.desktop.messages.first().contains(
+                     QStringLiteral("\"readme.txt\": its name or folder is longer")),
+                 qPrintable(rig.desktop.messages.first()));
+        QVERIFY(!QFile::exists(rig.path("tmp/vorlix-pro")) &&
+                !QFile::exists(rig.path("tmp/vorlix-release.inf")));
+    }
+
+    // Without the program's own files the engine switches the files itself: all at once, folders
+    // made as needed, modes kept (a replaced file keeps its own, a new data file gets rw-r--r--).
+    void withoutProgramFilesTheEngineSwitchesThem()
+    {
+        ReleaseRig rig;
+        const QString deep = rig.path("app/docs/new/deeper");
+        QDir().mkpath(rig.path("app/plugins"));
+        QVERIFY(writeFile(rig.path("app/plugins/readme.txt"), kOld));
+        QVERIFY(QFile::setPermissions(rig.path("app/plugins/readme.txt"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                          QFile::ReadOther));
+        rig.control("[files]\ncount=2\n"
+                    "[file1]\nurl=@URL@readme.txt\ntargetdir={APP}/plugins\n"
+                    "[file2]\nurl=@URL@guide.txt\ntargetdir={APP}/docs/new/deeper\n");
+        for (const char* name : {"readme.txt", "guide.txt"})
+            rig.serve(name, QByteArray("new ") + name);
+        QVERIFY(rig.fetch());
+        rig.engine->LoadFileList();
+        QVERIFY(ReleaseInstaller(*rig.engine).DownloadFileList());
+        QCOMPARE(readAll(rig.path("app/plugins/readme.txt")), QByteArray("new readme.txt"));
+        QCOMPARE(readAll(deep + "/guide.txt"), QByteArray("new guide.txt"));
+        const auto dataMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                              QFile::ReadGroup | QFile::ReadOther;
+        QCOMPARE(QFile::permissions(rig.path("app/plugins/readme.txt")), dataMode);
+        QCOMPARE(QFile::permissions(deep + "/guide.txt"), dataMode);
+        QVERIFY(!QFile::exists(rig.path("tmp/readme.txt")) && !QFile::exists(rig.path("tmp/guide.txt")));
+        QCOMPARE(QDir(rig.path("app")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"docs", "plugins"}));
+    }
+
+    // A target outside the program folder refuses the release before anything is fetched.
+    void targetOutsideTheProgramFolderRefusesTheRelease_data()
+    {
+        QTest::addColumn<QString>("targetDir");
+        QTest::newRow("absolute") << "@/elsewhere";
+        QTest::newRow("parent") << "{APP}/../outside";
+        QTest::newRow("temporary folder") << "{TMP}";
+        QTest::newRow("link to outside") << "{APP}/link";
+    }
+
+    void targetOutsideTheProgramFolderRefusesTheRelease()
+    {
+        QFETCH(QString, targetDir);
+        ReleaseRig rig;
+        QVERIFY(QFile::link(rig.path("docs"), rig.path("app/link")));
+        QVERIFY(writeFile(rig.path("app/readme.txt"), kOld));
+        rig.control("[files]\ncount=2\n[file1]\nurl=@URL@readme.txt\ntargetdir={APP}\n"
+                    "[file2]\nurl=@URL@escape.txt\ntargetdir=" +
+                    targetDir.replace(u'@', rig.root.path()) + "\n");
+        rig.serve("readme.txt", "new readme.txt");
+        rig.serve("escape.txt", "escaped");
+        QVERIFY(rig.fetch());
+        rig.engine->LoadFileList();
+        QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
+        QCOMPARE(readAll(rig.path("app/readme.txt")), kOld);
+        QCOMPARE(rig.desktop.messages.size(), 1);
+        QVERIFY2(rig.desktop.messages.first().startsWith(
+                     QStringLiteral("The update was refused: \"escape.txt\": ")),
+                 qPrintable(rig.desktop.messages.first()));
+        QVERIFY(rig.desktop.messages.first().contains(QStringLiteral("outside the program folder")));
+        QCOMPARE(rig.requested(), QStringList{"/21214/updates/x.inf"});
+        QVERIFY(!QFile::exists(rig.path("elsewhere")) && !QFile::exists(rig.path("outside")) &&
+                !QFile::exists(rig.path("docs/escape.txt")));
     }
 
     void aFileThatIsNotTheOneDescribedIsNotPutInPlace_data()
@@ -266,10 +359,16 @@ private slots:
         QCOMPARE(readAll(rig.path("app/readme.txt")), placed ? QByteArray("new readme.txt") : kOld);
         QCOMPARE(rig.engine->AppUpdate, placed);
         QVERIFY2(!QFile::exists(rig.path("tmp/readme.txt")), "a rejected file is not left for the updater");
-        QCOMPARE(readAll(rig.path("app/guide.txt")), QByteArray("new guide.txt"));
+        // One refused file refuses the whole release, and the message names it.
+        QCOMPARE(readAll(rig.path("app/guide.txt")),
+                 placed ? QByteArray("new guide.txt") : QByteArray("<missing>"));
+        QCOMPARE(rig.desktop.messages.size(), placed ? 0 : 1);
+        if (!placed)
+            QVERIFY(rig.desktop.messages.first().startsWith(
+                QStringLiteral("The update was refused: \"readme.txt\" ")));
     }
 
-    void aFailedFileFailsTheListAndTheRestFollows()
+    void aFailedFileRefusesTheWholeRelease()
     {
         ReleaseRig rig;
         QVERIFY(writeFile(rig.path("app/gone.txt"), kOld));
@@ -282,7 +381,7 @@ private slots:
         QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
         QVERIFY(!rig.engine->AppUpdate);
         QCOMPARE(readAll(rig.path("app/gone.txt")), kOld);
-        QCOMPARE(readAll(rig.path("app/guide.txt")), QByteArray("new guide.txt"));
+        QVERIFY(!QFile::exists(rig.path("app/guide.txt")));
         QVERIFY(rig.leftovers().isEmpty());
     }
 
@@ -297,7 +396,9 @@ private slots:
         rig.engine->LoadFileList();
         QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
         QVERIFY(QFileInfo(rig.path("app/readme.txt")).isDir());
-        QVERIFY(readAll(rig.path("docs/WUPDATE.LOG")).startsWith("Unable to delete file "));
+        QVERIFY(readAll(rig.path("docs/WUPDATE.LOG")).startsWith("The update was refused: "));
+        QVERIFY(readAll(rig.path("docs/WUPDATE.LOG")).contains("readme.txt is a folder"));
+        QVERIFY(!QFile::exists(rig.path("tmp/readme.txt")));
     }
 };
 

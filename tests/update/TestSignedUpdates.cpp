@@ -4,6 +4,7 @@
 #include "ReleaseRig.h"
 #include "SigningKeyPair.h"
 #include "mock/FakeWizardView.h"
+#include "mock/VersionedFile.h"
 #include "update/ReleaseInstaller.h"
 #include "update/UpdateWizardController.h"
 #include "update/UpdateWizardLauncher.h"
@@ -22,6 +23,12 @@ const QString kNotVerified =
     QStringLiteral("The update information could not be verified. Nothing was installed.");
 const QString kFailed = QStringLiteral("Failed to download updates");
 const QString kSignature = QStringLiteral("/21214/updates/x.inf.sig");
+const QString kOlder = QStringLiteral("This update is older than the installed version");
+
+QString refusal(const QString& reason)
+{
+    return QStringLiteral("The update was refused: %1. Nothing was installed.").arg(reason);
+}
 
 QByteArray sha256(const QByteArray& bytes)
 {
@@ -65,6 +72,9 @@ struct SignedRig : ReleaseRig
 
     SignedRig()
     {
+        // The installed program is 3.2.0.28.
+        QVERIFY(WriteVersionedFile(path(QStringLiteral("installed-program")), {3, 2, 0, 28}));
+        engine->InstalledProgram = path(QStringLiteral("installed-program"));
         QDir(root.path()).mkdir(QStringLiteral("markers"));
         for (const char* action : {"before", "after"})
             writeMarkerScript(QString::fromLatin1(action));
@@ -85,7 +95,7 @@ struct SignedRig : ReleaseRig
             return name == withoutDigest ? QString() : "sha256=" + QString::fromLatin1(sha256(bytes)) + "\n";
         };
         return controlBytes(
-            "[update]\nunconditional=1\n"
+            "[update]\nversion=3.2.0.29\nunconditional=1\n"
             "[application]\nappupdate=1\nappname=vorlix-pro\nappcomps=vorlix-pro\nsilentrestart=1\n"
             "[action]\nrunbefore=" +
             path("mark-before") + "\nrunafter=" + path("mark-after") + "\n[whatsnew]\nfile=@URL@notes.txt\n" +
@@ -121,7 +131,7 @@ private slots:
         QTest::addColumn<bool>("pending");          // what the start-up check says
         QTest::addColumn<QList<WizardPage>>("pages");
         QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<QStringList>("placed"); // under the application's folder
+        QTest::addColumn<QStringList>("handed"); // left for the updater in the temporary folder
         QTest::addColumn<bool>("updaterStarted");
         QTest::addColumn<QStringList>("markers");
 
@@ -131,7 +141,8 @@ private slots:
                                                WizardPage::Components, WizardPage::Download};
         const QList<WizardPage> refused{WizardPage::Start, WizardPage::Version};
         const QStringList both{"after", "before"};
-        const QStringList lists{"data/lists.dat"};
+        // The program's own file comes with the release, so the other file goes with it.
+        const QStringList lists{"lists.dat", "vorlix-pro"};
 
         QTest::newRow("signed by the publisher")
             << "publisher"
@@ -175,18 +186,22 @@ private slots:
         QTest::newRow("a file differs from its digest")
             << "publisher"
             << "publisher" << false << "lists.dat"
-            << "" << true << downloadFailed << QStringList{kFailed} << QStringList() << false
-            << QStringList{"before"};
+            << "" << true << downloadFailed
+            << QStringList{refusal("\"lists.dat\" does not match its signed SHA-256 digest"), kFailed}
+            << QStringList() << false << QStringList{"before"};
         QTest::newRow("a file names no digest")
             << "publisher"
             << "publisher" << false << ""
-            << "lists.dat" << true << downloadFailed << QStringList{kFailed} << QStringList() << false
-            << QStringList{"before"};
+            << "lists.dat" << true << downloadFailed
+            << QStringList{refusal("\"lists.dat\" has no SHA-256 digest in the signed update information"),
+                           kFailed}
+            << QStringList() << false << QStringList{"before"};
         QTest::newRow("the program differs from its digest")
             << "publisher"
             << "publisher" << false << "vorlix-pro"
-            << "" << true << downloadFailed << QStringList{kFailed} << lists << false
-            << QStringList{"before"};
+            << "" << true << downloadFailed
+            << QStringList{refusal("\"vorlix-pro\" does not match its signed SHA-256 digest"), kFailed}
+            << QStringList() << false << QStringList{"before"};
     }
 
     void aReleaseInstallsOnlyAsSigned()
@@ -199,7 +214,7 @@ private slots:
         QFETCH(bool, pending);
         QFETCH(QList<WizardPage>, pages);
         QFETCH(QStringList, messages);
-        QFETCH(QStringList, placed);
+        QFETCH(QStringList, handed);
         QFETCH(bool, updaterStarted);
         QFETCH(QStringList, markers);
 
@@ -239,11 +254,15 @@ private slots:
                      (QStringList{"/21214/updates/x.inf", kSignature}));
         }
 
-        QStringList inPlace;
-        for (const QString& name : {QString("data/lists.dat"), QString("vorlix-pro")})
-            if (QFile::exists(rig.path("app/") + name))
-                inPlace.append(name);
-        QCOMPARE(inPlace, placed);
+        // Nothing is put in place before the updater runs, which this rig only records.
+        QCOMPARE(QDir(rig.path("app")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QStringList waiting;
+        for (const QString& name : {QString("lists.dat"), QString("vorlix-pro")})
+            if (rig.inTemp(name))
+                waiting.append(name);
+        QCOMPARE(waiting, handed);
+        QCOMPARE(rig.inTemp("vorlix-release.inf"), !handed.isEmpty());
         QCOMPARE(rig.startedUpdaters.size(), updaterStarted ? 1 : 0);
         QCOMPARE(rig.terminations, updaterStarted ? 1 : 0);
         // A refused file is deleted, so the updater can never be handed it.
@@ -258,6 +277,112 @@ private slots:
         QTRY_COMPARE(rig.markers(), markers);
         QTest::qWait(200);
         QCOMPARE(rig.markers(), markers);
+    }
+
+    // A validly signed control file replayed after a newer release was installed is refused
+    // whatever rule it uses, and so is one that names no version; an expired one offers nothing.
+    void olderOrExpiredReleaseIsRefusedUnderEveryRule_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("release"); // the [update] lines besides the rule's
+        QTest::addColumn<bool>("isSigned");
+        QTest::addColumn<QString>("shown"); // on the version page; empty: offered
+        const QString expired = QStringLiteral("The update information has expired. Nothing was installed.");
+        const QStringList rules{"unconditional=1", "localversion={APP}/local.dat\nnewchecksum=1234",
+                                "localversion={APP}/local.dat\nnewsize=999",
+                                "localversion={APP}/vorlix-pro\nnewversion=3.2.0.40",
+                                "localversion={APP}/local.dat\ndate=01/01/2030"};
+        for (const QString& rule : rules) {
+            const QByteArray name = rule.section(u'\n', -1).section(u'=', 0, 0).toUtf8();
+            QTest::addRow("%s, older", name.constData()) << rule << "version=3.2.0.27" << true << kOlder;
+            QTest::addRow("%s, the same", name.constData()) << rule << "version=3.2.0.28" << true << kOlder;
+            QTest::addRow("%s, none named", name.constData()) << rule << "" << true << kOlder;
+            QTest::addRow("%s, older in another form", name.constData())
+                << rule << "version=3,1" << true << kOlder;
+            QTest::addRow("%s, unreadable", name.constData()) << rule << "version=new" << true << kOlder;
+            QTest::addRow("%s, newer", name.constData()) << rule << "version=3.2.0.29" << true << "";
+            QTest::addRow("%s, unsigned older", name.constData())
+                << rule << "version=3.2.0.27" << false << kOlder;
+            QTest::addRow("%s, expired", name.constData())
+                << rule << "version=3.2.0.29\nexpires=31/12/2019" << true << expired;
+        }
+        QTest::newRow("unsigned, no version: as before") << rules.first() << "" << false << "";
+        QTest::newRow("expiry to come")
+            << rules.first() << "version=3.2.0.29\nexpires=31/12/2099" << true << "";
+    }
+
+    void olderOrExpiredReleaseIsRefusedUnderEveryRule()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, release);
+        QFETCH(bool, isSigned);
+        QFETCH(QString, shown);
+        SignedRig rig;
+        QVERIFY(writeFile(rig.path("app/local.dat"), "ten bytes!"));
+        QVERIFY(WriteVersionedFile(rig.path("app/vorlix-pro"), {3, 2, 0, 28}));
+        if (isSigned)
+            rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+        const QByteArray control = rig.controlBytes("[update]\n" + release + "\n" + rule + "\n");
+        rig.serve("x.inf", control);
+        rig.serve("x.inf.sig", rig.publisher.signatureBase64(control));
+
+        QCOMPARE(rig.engine->IsUpdatePending(), shown.isEmpty());
+        QCOMPARE(rig.desktop.messages, QStringList());
+
+        rig.view.reset();
+        UpdateWizardLauncher wizard{*rig.engine, [&rig](UpdateWizardController& logic) {
+                                        rig.view = std::make_shared<FakeWizardView>(logic);
+                                        return rig.view;
+                                    }};
+        wizard.showUpdateWizard();
+        QVERIFY(rig.view);
+        if (shown.isEmpty()) {
+            QCOMPARE(rig.view->text(GetUpdateButton), QString("Get update"));
+        } else {
+            QCOMPARE(rig.view->text(VersionInfoLabel), shown);
+            QCOMPARE(rig.view->text(GetUpdateButton), QString("Exit"));
+        }
+    }
+
+    // Once a release with a serial is installed, a later control file with a lower serial counts as
+    // older, whatever version it names.
+    void serialOnlyGrows_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("lower") << "serial=6" << false;
+        QTest::newRow("the same") << "serial=7" << true;
+        QTest::newRow("higher") << "serial=8" << true;
+        QTest::newRow("none named") << "" << true;
+    }
+
+    void serialOnlyGrows()
+    {
+        QFETCH(QString, serial);
+        QFETCH(bool, offered);
+        SignedRig rig;
+        rig.folders.configurationFolder = rig.path("config");
+        rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+        const auto publish = [&rig](const QString& update) {
+            const QByteArray control = rig.controlBytes(
+                "[update]\nunconditional=1\n" + update +
+                "\n[files]\ncount=1\n[file1]\nurl=@URL@lists.dat\ntargetdir={APP}\nsha256=" + sha256(kLists) +
+                "\n");
+            rig.serve("x.inf", control);
+            rig.serve("x.inf.sig", rig.publisher.signatureBase64(control));
+        };
+        rig.serve("lists.dat", kLists);
+        publish("version=3.2.0.29\nserial=7");
+        QVERIFY(rig.fetch());
+        QVERIFY(rig.engine->EvaluateUpdate() != UpdateVerdict::NoUpdate);
+        rig.engine->LoadFileList();
+        QVERIFY(ReleaseInstaller(*rig.engine).DownloadFileList());
+        rig.engine->CloseInternetConnection();
+        QCOMPARE(rig.engine->InstalledSerial(), 7);
+
+        publish("version=3.2.0.30\n" + serial);
+        QCOMPARE(rig.engine->IsUpdatePending(), offered);
+        QCOMPARE(rig.engine->Refusal, offered ? ReleaseRefusal::None : ReleaseRefusal::Older);
     }
 
     // The release notes and the agreement count as files: shown only as signed.

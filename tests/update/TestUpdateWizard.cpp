@@ -152,7 +152,8 @@ private slots:
         QStringList duringPause;
         rig.desktop.onProcessEvents = [&] {
             if (duringPause.isEmpty() && rig.view)
-                duringPause << QString::number(static_cast<int>(rig.view->page)) << rig.view->text(VersionInfoLabel)
+                duringPause << QString::number(static_cast<int>(rig.view->page))
+                            << rig.view->text(VersionInfoLabel)
                             << (rig.view->isEnabled(GetUpdateButton) ? "enabled" : "disabled");
         };
         bool offeredEnabled = false;
@@ -367,9 +368,9 @@ private slots:
         QCOMPARE(rig.desktop.messages, QStringList{kFailed});
         QVERIFY(rig.view->closed);
         QCOMPARE(rig.view->pages.last(), WizardPage::Download);
-        // The files before and after it are in place all the same.
-        QVERIFY(rig.placed("doc/readme.txt"));
-        QVERIFY(rig.placed("fix/fix.dat"));
+        // One failed file refuses the release: the file before it is not put in place either.
+        QVERIFY(!rig.placed("doc/readme.txt"));
+        QVERIFY(!rig.placed("fix/fix.dat"));
         QVERIFY(!rig.engine->Connected());
     }
 
@@ -388,7 +389,7 @@ private slots:
         rig.run({click(GetUpdateButton), click(ComponentsNextButton)});
         QCOMPARE(rig.desktop.messages, QStringList{kFailed});
         QVERIFY(rig.view->closed);
-        QVERIFY(rig.placed("doc/readme.txt"));
+        QVERIFY2(!rig.placed("doc/readme.txt"), "a cancelled release installs nothing");
         QVERIFY(!rig.placed("data/lists.dat"));
         QVERIFY2(!rig.placed("fix/fix.dat"), "no file is fetched after a cancel");
         QVERIFY(rig.leftovers().isEmpty());

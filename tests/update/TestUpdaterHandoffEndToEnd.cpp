@@ -124,9 +124,11 @@ private slots:
         server.setReply("/updates/vorlix.inf",
                         {.body = "[update]\nunconditional=1\n"
                                  "[application]\nappupdate=1\nappname=vorlix-app\nappcomps=vorlix-app\n" +
-                                 application + "[files]\ncount=1\n[file1]\nurl=" +
-                                 server.url("/release/vorlix-app").toUtf8() + "\n"});
+                                 application + "[files]\ncount=2\n[file1]\nurl=" +
+                                 server.url("/release/vorlix-app").toUtf8() + "\n[file2]\nurl=" +
+                                 server.url("/release/lists.dat").toUtf8() + "\ntargetdir={APP}/data\n"});
         server.setReply("/release/vorlix-app", {.body = NewApplication(recordPath)});
+        server.setReply("/release/lists.dat", {.body = "new lists"});
 
         FakeDesktop desktop;
         desktop.answers.enqueue(true);
@@ -146,13 +148,15 @@ private slots:
         QCOMPARE(engine.OpenInternetConnection(), ConnectionOpen::Connected);
         QVERIFY(engine.FetchControlFile());
         QVERIFY(engine.EvaluateUpdate() != UpdateVerdict::NoUpdate);
-        QCOMPARE(engine.LoadFileList(), 1);
+        QCOMPARE(engine.LoadFileList(), 2);
         engine.FilterFileList();
-        QCOMPARE(engine.FileList.count(), 1);
-        // An application component stays in the temporary folder for the updater.
+        QCOMPARE(engine.FileList.count(), 2);
+        // An application component stays in the temporary folder for the updater, and the release's
+        // other file waits with it, so that both are switched together once the application has ended.
         QVERIFY(ReleaseInstaller(engine).DownloadFileList());
         QVERIFY(engine.ComponentDownloaded);
         QVERIFY(QFileInfo::exists(engine.TempFolder() + "vorlix-app"));
+        QVERIFY(!QFileInfo::exists(app + "/data/lists.dat"));
         engine.CloseInternetConnection();
         QVERIFY(engine.RestartNeeded());
 
@@ -163,6 +167,7 @@ private slots:
         // The updater waits while the application is still ending.
         QTest::qWait(700);
         QCOMPARE(ReadAll(appPath), kOldApplication);
+        QVERIFY(!QFileInfo::exists(app + "/data/lists.dat"));
         QVERIFY(!QFileInfo::exists(recordPath));
 
         running.closeWriteChannel();
@@ -171,6 +176,9 @@ private slots:
         QCOMPARE(ReadAll(recordPath), record);
         QCOMPARE(ReadAll(appPath), NewApplication(recordPath));
         QVERIFY(QFileInfo(appPath).isExecutable());
+        QCOMPARE(ReadAll(app + "/data/lists.dat"), QByteArray("new lists"));
+        QCOMPARE(QDir(app).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"data", "vorlix-app"}));
         QVERIFY(!QFileInfo::exists(documents + "/WUPDATE.INI"));
 
         const QString log = documents + "/handoff.log";

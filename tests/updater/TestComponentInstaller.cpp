@@ -29,6 +29,8 @@ private:
         QString temp = dir.filePath(QStringLiteral("tmp"));
         UpdaterLog log{Std(dir.filePath(QStringLiteral("log.txt"))), true};
         QList<int> sleeps;
+        bool installed = false;
+        QString refusal; // the refused component and why
 
         Fixture()
         {
@@ -42,9 +44,14 @@ private:
             FolderMacros folders;
             folders.current = Std(app.chopped(1));
             folders.temp = Std(temp);
-            ComponentInstaller installer(log, folders, UpdaterOs::RunAndWait,
-                                         [this](int ms) { sleeps << ms; });
+            ReleaseSwitch release(Std(app));
+            std::string error;
+            QVERIFY(release.Begin(error));
+            ComponentInstaller installer(
+                log, folders, UpdaterOs::RunAndWait, [this](int ms) { sleeps << ms; }, release);
             installer.Process(name.toStdString(), Std(source), Std(app));
+            installed = installer.Install(error);
+            refusal = QString::fromStdString(error);
         }
 
         // The log's messages without their time stamps.
@@ -216,30 +223,78 @@ private slots:
         QVERIFY(f.logLines().contains(QStringLiteral("Upd lzexpand failed")));
     }
 
-    // Each file goes straight into its target: the application folder's file of the same name
-    // stays as it is, and the macro expands.
+    // Each file goes into its target: the application folder's file of the same name stays as it
+    // is, and the macro expands.
     void informationFileDistributesItsFiles()
     {
         Fixture f;
         Write(f.source + QStringLiteral("more.inf"), "[Files]\r\nCount=2\r\nFILE1=one.txt\r\nTARGET1={APP}/"
-                                                     "sub\r\nfile2=two.da_\r\ntarget2={tmp}/fonts/\r\n");
+                                                     "sub\r\nfile2=two.da_\r\ntarget2={app}/fonts/\r\n");
         Write(f.source + QStringLiteral("one.txt"), "one");
         Write(f.source + QStringLiteral("two.da_"), Compressed("two", 't'));
         Write(f.app + QStringLiteral("two.dat"), "application's own two.dat");
         f.process(QStringLiteral("more.inf"));
+        QVERIFY2(f.installed, qPrintable(f.refusal));
         QCOMPARE(Read(f.app + QStringLiteral("sub/one.txt")), QByteArray("one"));
-        QCOMPARE(Read(f.temp + QStringLiteral("/fonts/two.dat")), QByteArray("two"));
+        QCOMPARE(Read(f.app + QStringLiteral("fonts/two.dat")), QByteArray("two"));
         QCOMPARE(Read(f.app + QStringLiteral("two.dat")), QByteArray("application's own two.dat"));
-        const QString fonts = f.temp + QStringLiteral("/./fonts/");
+        QCOMPARE(f.appEntries(), (QStringList{"fonts", "sub", "two.dat"}));
         QCOMPARE(f.logLines(), (QStringList{
                                    QStringLiteral("Upd inf file: %1more.inf").arg(f.source),
                                    QStringLiteral("upd inf 1 : one.txt {APP}/sub"),
                                    QStringLiteral("Upd lzexpand one.txt %1./sub/").arg(f.app),
                                    QStringLiteral("Upd lzexpand dest. filename one.txt"),
-                                   QStringLiteral("upd inf 2 : two.da_ {tmp}/fonts/"),
-                                   QStringLiteral("Upd lzexpand two.da_ %1").arg(fonts),
+                                   QStringLiteral("upd inf 2 : two.da_ {app}/fonts/"),
+                                   QStringLiteral("Upd lzexpand two.da_ %1./fonts/").arg(f.app),
                                    QStringLiteral("Upd lzexpand dest. filename two.dat"),
                                }));
+    }
+
+    // A target outside the application folder, however it gets there, refuses the whole release:
+    // the file listed before it is not installed either, and the refusal names the file.
+    void targetOutsideRefusesTheRelease_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("link"); // a link app/<link> to the test's folder; empty: none
+        QTest::newRow("temporary folder macro") << "{TMP}/fonts"
+                                                << "";
+        QTest::newRow("absolute") << "@/elsewhere"
+                                  << "";
+        QTest::newRow("parent") << "{APP}/../outside"
+                                << "";
+        QTest::newRow("parent after a new folder") << "{APP}/new/../../outside"
+                                                   << "";
+        QTest::newRow("link out of the folder") << "{APP}/out"
+                                                << "out";
+        QTest::newRow("staging folder") << "{APP}/.vorlix-update/new"
+                                        << "";
+    }
+
+    void targetOutsideRefusesTheRelease()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, link);
+        Fixture f;
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(f.dir.path(), f.app + link));
+        target.replace(QLatin1Char('@'), f.dir.path());
+        Write(f.source + QStringLiteral("more.inf"),
+              ("[FILES]\nCOUNT=2\nFILE1=inside.txt\nTARGET1={APP}\nFILE2=bad.txt\nTARGET2=" + target + "\n")
+                  .toUtf8());
+        Write(f.source + QStringLiteral("inside.txt"), "new");
+        Write(f.source + QStringLiteral("bad.txt"), "escaped");
+        Write(f.app + QStringLiteral("inside.txt"), "old");
+        const QStringList before = f.appEntries();
+        f.process(QStringLiteral("more.inf"));
+        QVERIFY(!f.installed);
+        QVERIFY2(f.refusal.startsWith(QStringLiteral("bad.txt: ")), qPrintable(f.refusal));
+        QVERIFY2(f.refusal.contains(QStringLiteral("outside the program folder")) ||
+                     f.refusal.contains(QStringLiteral("staging folder")),
+                 qPrintable(f.refusal));
+        QCOMPARE(Read(f.app + QStringLiteral("inside.txt")), QByteArray("old"));
+        QCOMPARE(f.appEntries(), before);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.txt"});
+        QVERIFY(!QFileInfo::exists(f.temp + QStringLiteral("/fonts")));
     }
 
     void informationFileNamingItselfEnds()

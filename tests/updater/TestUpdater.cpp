@@ -146,6 +146,30 @@ private slots:
         QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 120);
     }
 
+    // One component that cannot be taken refuses them all: the application is started again as it
+    // was, and the exit code and the error say which file and why.
+    void refusedComponentRefusesTheRelease()
+    {
+        Fixture f;
+        Write(f.source + QStringLiteral("app"), "new");
+        Write(f.app + QStringLiteral("/app"), "old");
+        Write(f.source + QStringLiteral("more.inf"),
+              "[FILES]\nCOUNT=1\nFILE1=escape.txt\nTARGET1={APP}/..\n");
+        Write(f.source + QStringLiteral("escape.txt"), "escaped");
+        const QString application = f.app + QStringLiteral("/app");
+        QCOMPARE(f.run(QStringLiteral("1234 X %1 \" \" \"%2\" app more.inf").arg(application, f.source)), 2);
+        QCOMPARE(Read(application), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("escape.txt"))));
+        QCOMPARE(f.started, QList<QStringList>{QStringList{application}});
+        const QString errors = QString::fromStdString(f.errors.str());
+        QVERIFY2(errors.startsWith(
+                     QStringLiteral("The update was refused and nothing of it was installed: escape.txt: ")),
+                 qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("outside the program folder")), qPrintable(errors));
+        QCOMPARE(QDir(f.app).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"app"});
+    }
+
     void logLocation_data()
     {
         QTest::addColumn<QByteArray>("ini");

@@ -200,6 +200,12 @@ std::string CreateUniqueFolder(const std::string& folder, const std::string& pre
     return pattern;
 }
 
+void KillSelf()
+{
+    ::kill(::getpid(), SIGKILL);
+    std::_Exit(137);
+}
+
 bool FlushToDisk(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
