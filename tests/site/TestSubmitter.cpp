@@ -390,12 +390,12 @@ void TestSubmitter::escEndsTheRun()
     directory->answerAfterPasses = 3;
     directory->onSubmit = [&](int number) {
         if (number == 2 && !whileLoading)
-            f->desktop.escDown = true;
+            f->desktop.escPressed = true;
     };
     f->desktop.onProcessEvents = [&] {
         if (whileLoading && directory->carnivals.size() == 2 && directory->pending.size() == 1 &&
             directory->pending.first().passesLeft == 2)
-            f->desktop.escDown = true;
+            f->desktop.escPressed = true;
         directory->eventPass();
     };
     load(kFive + QList<CarnivalEntry>{kBlank});
@@ -505,7 +505,7 @@ void TestSubmitter::labelsShownOnlyDuringTheRun()
     f->desktop.onProcessEvents = [&] {
         shown.append(labelsVisible());
         if (end == "aborted")
-            f->desktop.escDown = true;
+            f->desktop.escPressed = true;
         directory->eventPass();
     };
     QVERIFY(labelsHidden());
