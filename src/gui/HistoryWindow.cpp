@@ -1,5 +1,6 @@
 #include "gui/HistoryWindow.h"
 
+#include "gui/OwnerFocus.h"
 #include "platform/Desktop.h"
 
 #include <QClipboard>
@@ -246,6 +247,12 @@ void HistoryWindow::showInFront()
     show();
     raise();
     activateWindow();
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    giveFocusBackToOwner(this);
 }
 
 void HistoryWindow::showCount()

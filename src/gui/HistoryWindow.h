@@ -88,6 +88,9 @@ public:
     /// The name Export writes: ".csv" added when missing.
     static QString withCsvExtension(const QString& path);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void exportAsked();
     void showCount();
