@@ -270,15 +270,22 @@ void TestSubmitting::nextRunSendsEveryRow()
 void TestSubmitting::aQuickEscEndsOnlyTheRunUnderWay_data()
 {
     QTest::addColumn<bool>("releaseOnTheBox");
-    QTest::newRow("short press in the window") << false;
-    QTest::newRow("release while the Aborted box is up") << true;
+    QTest::addColumn<bool>("focusInThePage");
+    QTest::newRow("short press in the window") << false << false;
+    QTest::newRow("short press in the page") << false << true;
+    QTest::newRow("release while the Aborted box is up") << true << false;
 }
 
 void TestSubmitting::aQuickEscEndsOnlyTheRunUnderWay()
 {
     QFETCH(bool, releaseOnTheBox);
+    QFETCH(bool, focusInThePage);
     list().setCurrentRow(0);
     QWindow* window = mainWindowHandle();
+    QWidget* focus = focusInThePage ? program->windows->view1().widget()->focusProxy()
+                                    : static_cast<QWidget*>(button("autoSubmitButton"));
+    focus->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
     QTimer esc;
     connect(&esc, &QTimer::timeout, this, [&] {
         if (program->directory.submissions().isEmpty() || !program->form().submitter().isSubmitting())
