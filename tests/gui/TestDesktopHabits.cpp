@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 CarnivalCatalog threeCarnivals()
@@ -365,6 +366,38 @@ private slots:
         ProgramHarness again(threeCarnivals());
         QVERIFY(again.start());
         QCOMPARE(again.window().geometry(), place);
+    }
+
+    // Ctrl+Z takes back Delete Item on the list; typed in one of the page's fields it is the
+    // page's own undo and leaves the list alone.
+    void ctrlZUndoesADeleteButNotInThePage()
+    {
+        ProgramHarness program(threeCarnivals());
+        writeStartList(program.folder.path());
+        QVERIFY(program.start());
+        QWindow* window = program.window().windowHandle();
+        program.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&program.window()));
+        CarnivalList& list = program.form().currentList;
+        list.setCurrentRow(0);
+        program.window().findChild<QPushButton*>("deleteItemButton")->click();
+        QCOMPARE(list.cell(Column::Carnival, 0), QString("Beta Round-up"));
+        auto* undo = program.window().findChild<QAction*>("undoAction");
+        QVERIFY(undo && undo->isEnabled());
+        QCOMPARE(undo->text(), QString("&Undo Delete Item"));
+
+        QWidget* page = program.windows->view1().widget()->focusProxy();
+        page->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), page);
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(list.cell(Column::Carnival, 0), QString("Beta Round-up"));
+
+        program.window().grid1()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), program.window().grid1());
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(list.cell(Column::Carnival, 0), QString("Alpha Weekly"));
+        QCOMPARE(program.form().controls.text(Controls::ListTotal), QString("2"));
+        QVERIFY(!undo->isEnabled());
     }
 };
 
