@@ -522,27 +522,27 @@ QString MainWindow::droppedList(const QMimeData* data)
 // opens as a list instead of being shown as a page.
 bool MainWindow::handleDrop(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+    if (type != QEvent::Drop) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (droppedList(drag->mimeData()).isEmpty())
             return false;
         drag->acceptProposedAction();
         return true;
     }
-    if (event->type() == QEvent::Drop) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = droppedList(drop->mimeData());
-        if (path.isEmpty())
-            return false;
-        drop->acceptProposedAction();
-        // After the drop has ended: the question about unsaved changes is a box of its own.
-        QTimer::singleShot(0, this, [this, path] { openListFile(path); });
-        return true;
-    }
-    return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = droppedList(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    // After the drop has ended: the question about unsaved changes is a box of its own.
+    QTimer::singleShot(0, this, [this, path] { openListFile(path); });
+    return true;
 }
 
 void MainWindow::restorePlace()

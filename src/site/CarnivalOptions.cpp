@@ -137,9 +137,16 @@ QString CarnivalOptions::categoryRefusal(BrowserView& view, Element carnival, co
     if (CarnivalChoice::isNoCategory(categoryRef) || !truthOf(categoryRef))
         return {};
     const QString category = chosenText(view, categories.first(), categoryRef);
-    if (CarnivalChoice::write(view, carnivalRef, categoryRef) == CarnivalChoice::Result::Offered)
+    const QString carnivalName = chosenText(view, carnival, carnivalRef);
+    switch (CarnivalChoice::write(view, carnivalRef, categoryRef)) {
+    case CarnivalChoice::Result::Offered:
         return {};
-    return kCategoryNotOffered.arg(category, chosenText(view, carnival, carnivalRef));
+    case CarnivalChoice::Result::CarnivalGone:
+        return kCarnivalNotOffered.arg(carnivalName);
+    case CarnivalChoice::Result::CategoryGone:
+        break;
+    }
+    return kCategoryNotOffered.arg(category, carnivalName);
 }
 
 QString CarnivalOptions::chosenText(BrowserView& view, Element select, const QString& value)

@@ -25,6 +25,8 @@ public:
     static inline const QString kCategoryNotOffered =
         QStringLiteral("Nothing was added: %2 does not offer the category \"%1\".\n\n"
                        "Choose one of its own categories, or \"No category\".");
+    static inline const QString kCarnivalNotOffered =
+        QStringLiteral("Nothing was added: the form no longer offers %1.");
 
     /// duplicateFound is the main window's flag for a carnival found already in a list.
     CarnivalOptions(PageAccess& page, Desktop& desktop, ControlStates& controls, bool& duplicateFound);
