@@ -159,6 +159,12 @@ void MainController::openList()
         selectionChanged(Tab::CurrentList);
 }
 
+void MainController::openListFile(const QString& path)
+{
+    if (listFiles.openListFile(path) && !currentList.isBlankRow(currentList.currentRow()))
+        selectionChanged(Tab::CurrentList);
+}
+
 void MainController::saveActiveList()
 {
     m_activeTab == 0 ? listFiles.saveCurrentList() : listFiles.saveNewList();
@@ -182,8 +188,15 @@ void MainController::rememberPostDetails()
 void MainController::firstViewLoaded()
 {
     pageLoaded(Tab::CurrentList);
-    if (currentListView.LocationURL() == submitPageAddress())
-        postDetails.pageLoaded(currentListView);
+    if (currentListView.LocationURL() != submitPageAddress())
+        return;
+    postDetails.pageLoaded(currentListView);
+    // The list opened at start has its first row selected: the form shows that row, as after Open List.
+    if (!m_startRowShown) {
+        m_startRowShown = true;
+        if (!currentList.isBlankRow(currentList.currentRow()))
+            selectionChanged(Tab::CurrentList);
+    }
 }
 
 void MainController::refreshPage(Tab tab)

@@ -83,8 +83,12 @@ public:
 
     // Lists.
     void deleteRow(Tab tab);
+    /// The tab's size label after its rows changed by other means (an undo).
+    void showListTotal(Tab tab) { setListTotal(formTab(tab).grid, formTab(tab).countLabel); }
     void clearList(Tab tab);
     void openList();
+    /// A list dropped on the window or chosen from File > Open Recent.
+    void openListFile(const QString& path);
     void saveCurrentList() { listFiles.saveCurrentList(); }
     void saveNewList() { listFiles.saveNewList(); }
     /// File > Save and Save As act on the active tab's list.
@@ -171,6 +175,7 @@ private:
     AppSettings m_settings;
     int m_activeTab = 0;
     bool m_secondViewNavigated = false;
+    bool m_startRowShown = false;
     /// The "Create a New List" view loads the form once, when the tabs first take the focus or
     /// its tab is first shown.
     void loadSecondView();

@@ -1,17 +1,25 @@
 #include "gui/HistoryWindow.h"
 
+#include "gui/OwnerFocus.h"
 #include "platform/Desktop.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 QString csvField(QString text)
@@ -21,6 +29,22 @@ QString csvField(QString text)
         return text;
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Local time with its offset: a file read elsewhere, or after a clock change, still says when.
+QString exportTime(const QDateTime& time)
+{
+    const QDateTime local = time.toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+// A field of one line of tab-separated text: its own tabs and line breaks become blanks.
+QString tsvField(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return text;
 }
 } // namespace
 
@@ -46,7 +70,7 @@ QString HistoryModel::header(int column)
 {
     switch (column) {
     case Time:
-        return QStringLiteral("Time (UTC)");
+        return QStringLiteral("Time");
     case Carnival:
         return QStringLiteral("Carnival");
     case Category:
@@ -76,7 +100,8 @@ QString HistoryModel::cellText(const SubmissionAttempt& a, int column)
 {
     switch (column) {
     case Time:
-        return a.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // Stored in UTC; read in the user's own time.
+        return a.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case Permalink:
         return a.permalink;
     case Title:
@@ -116,8 +141,13 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return cellText(m_rows[index.row()], index.column());
+    if (role == Qt::ToolTipRole) {
+        // Rich text wraps: a long reason reads whole in its tooltip.
+        const QString text = cellText(m_rows[index.row()], index.column());
+        return text.isEmpty() ? QVariant() : QVariant(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+    }
     return {};
 }
 
@@ -183,7 +213,7 @@ HistoryWindow::HistoryWindow(SubmissionHistory& history, Desktop& desktop, QWidg
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {135, 150, 100, 110, 90, 75, 230, 160, 80, 85};
+    const int widths[] = {135, 150, 100, 90, 200, 75, 230, 160, 80, 85};
     for (int column = 0; column < int(std::size(widths)); ++column)
         m_table->setColumnWidth(column, widths[column]);
     layout->addWidget(m_table, 1);
@@ -196,6 +226,12 @@ HistoryWindow::HistoryWindow(SubmissionHistory& history, Desktop& desktop, QWidg
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Esc closes the window wherever its focus is, the table's included.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(closeKey, &QShortcut::activated, this, &QDialog::reject);
+    auto* copyKey = new QShortcut(QKeySequence::Copy, m_table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, this,
+            [this] { QGuiApplication::clipboard()->setText(selectedRowsText()); });
 
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_model->setFilter(text.trimmed());
@@ -213,6 +249,12 @@ void HistoryWindow::showInFront()
     activateWindow();
 }
 
+void HistoryWindow::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    giveFocusBackToOwner(this);
+}
+
 void HistoryWindow::showCount()
 {
     if (!m_history.isOpen()) {
@@ -227,16 +269,48 @@ void HistoryWindow::showCount()
                          : QStringLiteral("%1 attempt%2").arg(shown).arg(shown == 1 ? "" : "s"));
 }
 
+QString HistoryWindow::selectedRowsText() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QString text;
+    for (const int row : std::as_const(rows)) {
+        QStringList fields;
+        for (int column = 0; column < HistoryModel::ColumnCount; ++column)
+            fields.append(tsvField(HistoryModel::cellText(m_model->attempt(row), column)));
+        text += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString HistoryWindow::withCsvExtension(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".csv");
+}
+
 void HistoryWindow::exportAsked()
 {
-    const QString path =
+    const QString chosen =
         m_desktop.saveFileName(QStringLiteral("Export Submission History"),
                                {{QStringLiteral("CSV files"), QStringLiteral("*.csv")}}, QString());
-    if (path.isEmpty())
+    if (chosen.isEmpty())
+        return;
+    const QString path = withCsvExtension(chosen);
+    // The dialog asked about the name as typed; the name it gets now may be another file's.
+    if (path != chosen && QFileInfo::exists(path) &&
+        !m_desktop.askYesNo(QStringLiteral("Vorlix Pro"),
+                            QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                .arg(QDir::toNativeSeparators(path)),
+                            Desktop::Icon::Warning))
         return;
     QString error;
-    if (!exportCsv(path, &error))
+    if (!exportCsv(path, &error)) {
         m_desktop.showMessage(QStringLiteral("The history could not be exported: ") + error);
+        return;
+    }
+    m_desktop.showMessage(QStringLiteral("The history was exported to\n") + QDir::toNativeSeparators(path));
 }
 
 bool HistoryWindow::exportCsv(const QString& path, QString* error)
@@ -257,7 +331,9 @@ bool HistoryWindow::exportCsv(const QString& path, QString* error)
         for (const SubmissionAttempt& attempt : page) {
             QStringList fields;
             for (int column = 0; column < HistoryModel::ColumnCount; ++column)
-                fields.append(csvField(HistoryModel::cellText(attempt, column)));
+                fields.append(csvField(column == HistoryModel::Time
+                                           ? exportTime(attempt.time)
+                                           : HistoryModel::cellText(attempt, column)));
             file.write((fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
         }
         if (page.size() < 1000)

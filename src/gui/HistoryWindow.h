@@ -64,7 +64,8 @@ private:
     bool m_atEnd = false;
 };
 
-/// File > Submission History...: the table, a filter box and "Export CSV...".
+/// File > Submission History...: the table, a filter box and "Export CSV..."; Esc closes it and
+/// Ctrl+C copies the selected rows.
 class HistoryWindow final : public QDialog
 {
     Q_OBJECT
@@ -81,6 +82,14 @@ public:
     HistoryModel& model() { return *m_model; }
     QLineEdit* filterBox() const { return m_filter; }
     QTableView* table() const { return m_table; }
+
+    /// The selected rows as tab-separated text, one line each, as Ctrl+C copies them.
+    QString selectedRowsText() const;
+    /// The name Export writes: ".csv" added when missing.
+    static QString withCsvExtension(const QString& path);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void exportAsked();

@@ -3,25 +3,36 @@
 #include "app/MainController.h"
 #include "gui/CarnivalGridView.h"
 #include "gui/GroupStretcher.h"
+#include "gui/ListUndo.h"
+#include "lists/FileLocations.h"
 #include "platform/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoGroup>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kEnter = 13;
+const QString kDeleteItem = QStringLiteral("Delete Item");
+const QString kClearList = QStringLiteral("Clear List");
+const QString kGeometryKey = QStringLiteral("MainWindow/geometry");
 
 bool isEnterKey(const QKeyEvent* key)
 {
@@ -38,6 +49,14 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     small.setPointSize(8);
     setFont(small);
 
+    m_currentListUndo = new ListUndo(
+        m_form.currentList, [this] { m_form.showListTotal(Tab::CurrentList); }, this);
+    m_newListUndo = new ListUndo(
+        m_form.newList, [this] { m_form.showListTotal(Tab::NewList); }, this);
+    m_undoGroup = new QUndoGroup(this);
+    m_undoGroup->addStack(&m_currentListUndo->stack());
+    m_undoGroup->addStack(&m_newListUndo->stack());
+    m_undoGroup->setActiveStack(&m_currentListUndo->stack());
     buildMenus();
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("tabs"));
@@ -64,6 +83,9 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     status->addPermanentWidget(progress);
     setStatusBar(status);
     resize(672, 22 + 2 + 523 + 20);
+    setAcceptDrops(true);
+    m_settingsFile = FileLocations(m_form.folders).settingsFile();
+    restorePlace();
 
     connectButtons();
     connect(this, &MainWindow::gridSelectionChangedByUser, this, [this](int grid) {
@@ -72,8 +94,11 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
         });
     });
 
-    connect(m_pages, &QTabWidget::currentChanged, this,
-            [this](int tab) { run([this, tab] { m_form.tabChanged(tab); }); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int tab) {
+        // Edit > Undo acts on the list of the tab in front.
+        m_undoGroup->setActiveStack(tab == 0 ? &m_currentListUndo->stack() : &m_newListUndo->stack());
+        run([this, tab] { m_form.tabChanged(tab); });
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const bool wasInside = old && m_pages->isAncestorOf(old);
         if (now && m_pages->isAncestorOf(now) && !wasInside)
@@ -101,9 +126,11 @@ void MainWindow::connectButtons()
     const std::pair<const char*, std::function<void()>> handlers[] = {
         {"openListButton", [this] { m_form.openList(); }},
         {"addItemButton", [this] { m_form.addChosenCarnival(Tab::CurrentList); }},
-        {"deleteItemButton", [this] { m_form.deleteRow(Tab::CurrentList); }},
+        {"deleteItemButton",
+         [this] { editList(Tab::CurrentList, kDeleteItem, [this] { m_form.deleteRow(Tab::CurrentList); }); }},
         {"saveButton", [this] { m_form.saveCurrentList(); }},
-        {"clearListButton", [this] { m_form.clearList(Tab::CurrentList); }},
+        {"clearListButton",
+         [this] { editList(Tab::CurrentList, kClearList, [this] { m_form.clearList(Tab::CurrentList); }); }},
         {"quickFindButton", [this] { m_form.showQuickFinder(); }},
         {"checkInactivesButton", [this] { m_form.checkInactives(); }},
         {"changeCategoryButton", [this] { m_form.changeCategory(Tab::CurrentList); }},
@@ -113,9 +140,11 @@ void MainWindow::connectButtons()
         {"resetPageButton", [this] { m_form.resetPage(Tab::CurrentList); }},
         {"newListQuickFindButton", [this] { m_form.showQuickFinder(); }},
         {"addNewButton", [this] { m_form.addChosenCarnival(Tab::NewList); }},
-        {"deleteNewItemButton", [this] { m_form.deleteRow(Tab::NewList); }},
+        {"deleteNewItemButton",
+         [this] { editList(Tab::NewList, kDeleteItem, [this] { m_form.deleteRow(Tab::NewList); }); }},
         {"saveNewListButton", [this] { m_form.saveNewList(); }},
-        {"clearNewListButton", [this] { m_form.clearList(Tab::NewList); }},
+        {"clearNewListButton",
+         [this] { editList(Tab::NewList, kClearList, [this] { m_form.clearList(Tab::NewList); }); }},
         {"changeNewCategoryButton", [this] { m_form.changeCategory(Tab::NewList); }},
         {"newListRefreshButton", [this] { m_form.refreshPage(Tab::NewList); }},
         {"newListResetPageButton", [this] { m_form.resetPage(Tab::NewList); }},
@@ -137,6 +166,9 @@ void MainWindow::buildMenus()
     };
     fileItem(QStringLiteral("openListAction"), QStringLiteral("&Open List..."),
              QKeySequence(Qt::CTRL | Qt::Key_O), [this] { m_form.openList(); });
+    m_recentMenu = file->addMenu(QStringLiteral("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("openRecentMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::listRecentLists);
     fileItem(QStringLiteral("saveAction"), QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
              [this] { m_form.saveActiveList(); });
     fileItem(QStringLiteral("saveAsAction"), QStringLiteral("Save &As..."),
@@ -162,6 +194,17 @@ void MainWindow::buildMenus()
               [this] { m_form.showQuickFinder(); });
     windowKey(QStringLiteral("refreshAction"), QKeySequence(Qt::Key_F5),
               [this] { m_form.refreshPage(m_form.activeTab() == 0 ? Tab::CurrentList : Tab::NewList); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    QAction* undo = m_undoGroup->createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setShortcut(QKeySequence::Undo);
+    edit->addAction(undo);
+    QAction* redo = m_undoGroup->createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("redoAction"));
+    redo->setShortcut(QKeySequence::Redo);
+    edit->addAction(redo);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -404,6 +447,15 @@ bool MainWindow::isInsideBrowser(QObject* object) const
 // The window sees typed keys before the focused control (key preview); keys inside a page are the page's.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && isInsideBrowser(watched)) {
+        // Ctrl+Z in one of the page's fields undoes typing there, not a change of the list.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+            event->accept();
+        return QMainWindow::eventFilter(watched, event);
+    }
+    if (handleDrop(watched, event))
+        return true;
     if (event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -414,15 +466,101 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         run([this] { m_form.helpKeyPressed(); });
         return true;
     }
-    if (isEnterKey(key) && widget == QApplication::focusWidget()) {
-        // The focused control handles Enter first (a focused button is pressed), then the window does.
-        QTimer::singleShot(0, this, [this] { handleEnter(); });
+    if (isEnterKey(key) && widget == QApplication::focusWidget() && !qobject_cast<QMenuBar*>(widget)) {
+        // One key press is one command: a focused button is pressed and that is all; elsewhere on
+        // the first tab Enter is Auto Submit.
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            button->click();
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        if (m_form.activeTab() == 0) {
+            handleEnter();
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::editList(Tab tab, const QString& step, const std::function<void()>& edit)
+{
+    ListUndo* undo = tab == Tab::CurrentList ? m_currentListUndo : m_newListUndo;
+    run([&] { undo->record(step, edit); });
+}
+
+void MainWindow::listRecentLists()
+{
+    m_recentMenu->clear();
+    const QStringList paths = m_form.listFiles.recentLists();
+    for (int i = 0; i < paths.size(); ++i) {
+        // "&1 Travel.bcl", with the folder in the tooltip and the status bar.
+        QAction* item = m_recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(paths[i]).fileName().replace('&', "&&")));
+        item->setToolTip(QDir::toNativeSeparators(paths[i]));
+        item->setStatusTip(QDir::toNativeSeparators(paths[i]));
+        connect(item, &QAction::triggered, this, [this, path = paths[i]] { openListFile(path); });
+    }
+    if (paths.isEmpty())
+        m_recentMenu->addAction(QStringLiteral("No lists yet"))->setEnabled(false);
+}
+
+void MainWindow::openListFile(const QString& path)
+{
+    run([this, path] { m_form.openListFile(path); });
+}
+
+// A list file dragged from the file manager: one local file whose name ends in ".bcl".
+QString MainWindow::droppedList(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    const QString path = data->urls().first().toLocalFile();
+    return path.endsWith(QStringLiteral(".bcl"), Qt::CaseInsensitive) ? path : QString();
+}
+
+// Seen for every widget of the window, the browser views included: a list dropped on the page
+// opens as a list instead of being shown as a page.
+bool MainWindow::handleDrop(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    if (type != QEvent::Drop) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (droppedList(drag->mimeData()).isEmpty())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = droppedList(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    // After the drop has ended: the question about unsaved changes is a box of its own.
+    QTimer::singleShot(0, this, [this, path] { openListFile(path); });
+    return true;
+}
+
+void MainWindow::restorePlace()
+{
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+    // restoreGeometry keeps a window whose screen is gone on one that is there.
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void MainWindow::rememberPlace()
+{
+    if (m_settingsFile.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    settings.setValue(kGeometryKey, saveGeometry());
 }
 
 void MainWindow::handleEnter()
@@ -443,5 +581,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     m_form.close();
+    rememberPlace();
     event->accept();
 }

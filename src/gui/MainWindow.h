@@ -1,11 +1,17 @@
 #pragma once
 
+#include "site/FormTab.h"
+
 #include <QHash>
 #include <QMainWindow>
 
 #include <functional>
 
 class CarnivalGridView;
+class ListUndo;
+class QMenu;
+class QMimeData;
+class QUndoGroup;
 class QPushButton;
 class QTabWidget;
 class MainController;
@@ -52,10 +58,24 @@ private:
     void showUnsavedChanges();
     bool isInsideBrowser(QObject* object) const;
     void handleEnter();
+    void listRecentLists();
+    void openListFile(const QString& path);
+    static QString droppedList(const QMimeData* data);
+    bool handleDrop(QObject* watched, QEvent* event);
+    /// The window's size and place, kept from the last run.
+    void restorePlace();
+    void rememberPlace();
+    /// Runs a change of a list's rows as one step that Edit > Undo takes back.
+    void editList(Tab tab, const QString& step, const std::function<void()>& edit);
 
     MainController& m_form;
     QTabWidget* m_pages = nullptr;
     CarnivalGridView* m_grid1 = nullptr;
     CarnivalGridView* m_grid2 = nullptr;
     QList<QWidget*> m_browserPanels;
+    ListUndo* m_currentListUndo = nullptr;
+    ListUndo* m_newListUndo = nullptr;
+    QUndoGroup* m_undoGroup = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QString m_settingsFile;
 };

@@ -67,10 +67,8 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
-            m_escDown = event->type() == QEvent::KeyPress;
-            m_escPressed = m_escPressed || m_escDown;
-        }
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+            noteEscKey(watched, event->type() == QEvent::KeyPress);
         // A held key's repeats must not close a box the moment it opens (the box that says the
         // run was aborted by that very key).
         if (key->isAutoRepeat() && event->type() == QEvent::KeyPress) {
@@ -84,9 +82,20 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+// Only a press that reaches the main window itself is one for the run: a dialog or another window
+// uses its own Esc. The key's state is not a press: a release lost to a closing box or wizard would
+// otherwise stand for a press until the next release.
+void QtDesktop::noteEscKey(QObject* receiver, bool pressed)
+{
+    m_escDown = pressed;
+    const auto* widget = qobject_cast<QWidget*>(receiver);
+    if (pressed && widget && m_window && widget->window() == m_window)
+        m_escPressed = true;
+}
+
 bool QtDesktop::takeEscPress()
 {
-    const bool pressed = m_escPressed || m_escDown;
+    const bool pressed = m_escPressed;
     m_escPressed = false;
     return pressed;
 }

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 /// The desktop as the logic sees it: Qt message boxes and file dialogs, the focus by object name,
-/// and the Esc key's state tracked from the key events the application handles.
+/// and the Esc presses that reach the main window, seen in the key events the application handles.
 class QtDesktop final : public QObject, public Desktop
 {
     Q_OBJECT
@@ -39,6 +39,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void noteEscKey(QObject* receiver, bool pressed);
+
     QPointer<QWidget> m_window;
     bool m_escDown = false;
     bool m_escPressed = false;

@@ -1,5 +1,7 @@
 #include "gui/QuickFinderWindow.h"
 
+#include "gui/OwnerFocus.h"
+
 #include "search/QuickFinderController.h"
 #include "search/QuickFinderControls.h"
 
@@ -144,18 +146,34 @@ void QuickFinderWindow::showInFront()
     // Shown again, the keyword is selected: typing replaces it.
     m_keyword->selectAll();
     show();
+    keepOnScreen();
     raise();
     activateWindow();
 }
 
+// The frame's size is known only once the window is shown: a frame that runs past the screen's
+// edge moves back onto it.
+void QuickFinderWindow::keepOnScreen()
+{
+    if (!screen())
+        return;
+    const QRect area = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        move(x, y);
+}
+
 QPoint QuickFinderWindow::placeBeside(const QRect& owner, const QSize& size, const QRect& screen)
 {
-    const int top = std::max(screen.top(), owner.top());
+    // Whole on the screen in both directions: the bottom bounds the top as the top does.
+    const int top = std::max(screen.top(), std::min(owner.top(), screen.bottom() + 1 - size.height()));
     if (owner.right() + size.width() <= screen.right())
         return {owner.right() + 1, top};
     if (owner.left() - size.width() >= screen.left())
         return {owner.left() - size.width(), top};
-    return {screen.right() + 1 - size.width(), top};
+    return {std::max(screen.left(), screen.right() + 1 - size.width()), top};
 }
 
 void QuickFinderWindow::placeBesideOwner()
@@ -163,7 +181,20 @@ void QuickFinderWindow::placeBesideOwner()
     const QWidget* owner = parentWidget();
     if (!owner || !owner->isVisible() || !owner->screen())
         return;
-    move(placeBeside(owner->frameGeometry(), frameGeometry().size(), owner->screen()->availableGeometry()));
+    // The size it will be shown at: its layout may ask for more than it was given, and a window
+    // manager adds its frame.
+    const QSize inner = size().expandedTo(minimumSizeHint());
+    const QSize frame = frameGeometry().size() - size();
+    const QPoint at =
+        placeBeside(owner->frameGeometry(), inner + frame, owner->screen()->availableGeometry());
+    resize(inner);
+    move(at);
+}
+
+void QuickFinderWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    giveFocusBackToOwner(this);
 }
 
 void QuickFinderWindow::showControlState(const QString& control)

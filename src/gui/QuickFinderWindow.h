@@ -22,16 +22,18 @@ public:
     /// Shows the window at the front (both Quick Finder buttons of the main window).
     void showInFront();
     /// Where the window stands when shown: beside the owner window, not over its list; right of
-    /// it, else left of it, else at the screen's right edge.
+    /// it, else left of it, else at the screen's right edge; always whole on the screen.
     static QPoint placeBeside(const QRect& owner, const QSize& size, const QRect& screen);
 
 protected:
     bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void placeBesideOwner();
+    void keepOnScreen();
     void showControlState(const QString& control);
     void followCurrentRow(int row);
     void takeUsersSelection();

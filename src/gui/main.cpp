@@ -48,6 +48,17 @@ void enterDemoFolder()
     recoverInterruptedUpdate();
 }
 
+// The update engine downloads its control file under a fixed name into the temporary folder. In
+// a shared /tmp another run (a second program, a test, another user's leftover file) can replace
+// or remove it between the check at start and "Get update", which then finds no files. The demo
+// keeps a temporary folder of its own.
+void useDemoTempFolder()
+{
+    const QString folder = QDir::current().filePath(QStringLiteral("tmp"));
+    if (QDir().mkpath(folder))
+        qputenv("TMPDIR", QFile::encodeName(folder));
+}
+
 const QString kDemoList = QStringLiteral("Demo Carnivals.bcl");
 constexpr int kDemoEntries = 6;
 constexpr int kExpiredDemoEntry = 2;
@@ -235,6 +246,7 @@ int main(int argc, char** argv)
         site = line.site.value_or(base);
         expireDemoCarnival(*directory);
         enterDemoFolder();
+        useDemoTempFolder();
         writeDemoList(directory->catalog());
         if (!line.updateUrl)
             useDemoRelease(*directory, updateUrl, updateKey);

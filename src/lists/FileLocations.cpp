@@ -8,7 +8,8 @@
 
 namespace {
 const QString kLastFolderKey = QStringLiteral("ListDialogs/lastFolder");
-}
+const QString kRecentKey = QStringLiteral("ListDialogs/recentLists");
+} // namespace
 
 FileLocations::FileLocations(const Folders& folders) : m_folders(folders) {}
 
@@ -43,4 +44,34 @@ void FileLocations::rememberDialogFolder(const QString& chosenFile)
     QDir().mkpath(m_folders.configuration());
     QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.setValue(kLastFolderKey, QFileInfo(chosenFile).absolutePath());
+}
+
+QStringList FileLocations::recentLists() const
+{
+    return QSettings(settingsFile(), QSettings::IniFormat).value(kRecentKey).toStringList();
+}
+
+void FileLocations::rememberRecentList(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = recentLists();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    writeRecentLists(paths.mid(0, kRecentLists));
+}
+
+void FileLocations::forgetRecentList(const QString& path)
+{
+    QStringList paths = recentLists();
+    if (paths.removeAll(QFileInfo(path).absoluteFilePath()) > 0)
+        writeRecentLists(paths);
+}
+
+void FileLocations::writeRecentLists(const QStringList& paths)
+{
+    if (m_folders.configuration().isEmpty())
+        return;
+    QDir().mkpath(m_folders.configuration());
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setValue(kRecentKey, paths);
 }

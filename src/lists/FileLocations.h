@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Folders;
 
@@ -23,8 +24,19 @@ public:
     /// Remembers the folder of a file chosen in a list dialog, for the next dialog and run.
     void rememberDialogFolder(const QString& chosenFile);
 
-private:
+    /// The lists opened or saved last, newest first (File > Open Recent).
+    QStringList recentLists() const;
+    /// Puts a list first among the recent ones; forget takes one out (a file gone since).
+    void rememberRecentList(const QString& path);
+    void forgetRecentList(const QString& path);
+    static constexpr int kRecentLists = 8;
+
+    /// The user's settings of the program (the list dialogs' folder, the recent lists, the
+    /// window's place), in the configuration folder.
     QString settingsFile() const;
+
+private:
+    void writeRecentLists(const QStringList& paths);
 
     const Folders& m_folders;
 };

@@ -69,6 +69,7 @@ void ListFiles::setListFile(const QString& path)
 {
     m_listFile = QFileInfo(path).absoluteFilePath();
     m_controls.setText(Controls::ListName, listNameOf(path));
+    m_locations.rememberRecentList(path);
 }
 
 void ListFiles::setListTotal()
@@ -161,6 +162,28 @@ bool ListFiles::openList()
     m_locations.rememberDialogFolder(path);
     // Read first: a file that cannot be read must not cost the user the list on screen.
     const QStringList lines = ListFile::readLines(path);
+    clearCurrentList();
+    loadCurrentList(lines);
+    setListFile(path);
+    setListTotal();
+    m_currentChanges.markSaved();
+    return true;
+}
+
+bool ListFiles::openListFile(const QString& path)
+{
+    if (currentListNeedsSaving() && !offerToSave(listName().value_or(QStringLiteral("the current list")),
+                                                 [this] { return saveCurrentList(); }))
+        return false;
+    QStringList lines;
+    try {
+        lines = ListFile::readLines(path);
+    } catch (const std::runtime_error& error) {
+        if (!QFileInfo::exists(path))
+            m_locations.forgetRecentList(path);
+        m_desktop.showMessage(QString::fromUtf8(error.what()));
+        return false;
+    }
     clearCurrentList();
     loadCurrentList(lines);
     setListFile(path);
@@ -263,22 +286,24 @@ bool ListFiles::hasUnsavedChanges() const
     return currentListNeedsSaving() || newListNeedsSaving();
 }
 
+bool ListFiles::offerToSave(const QString& name, const std::function<bool()>& save)
+{
+    const Desktop::Answer answer =
+        m_desktop.ask(kTitle, QStringLiteral("Save changes to %1?").arg(name),
+                      {Desktop::Answer::Save, Desktop::Answer::Discard, Desktop::Answer::Cancel});
+    if (answer == Desktop::Answer::Discard)
+        return true;
+    return answer == Desktop::Answer::Save && save();
+}
+
 bool ListFiles::offerToSaveChanges()
 {
-    const auto offer = [this](const QString& name, const std::function<bool()>& save) {
-        const Desktop::Answer answer =
-            m_desktop.ask(kTitle, QStringLiteral("Save changes to %1?").arg(name),
-                          {Desktop::Answer::Save, Desktop::Answer::Discard, Desktop::Answer::Cancel});
-        if (answer == Desktop::Answer::Discard)
-            return true;
-        return answer == Desktop::Answer::Save && save();
-    };
-    if (currentListNeedsSaving() &&
-        !offer(listName().value_or(QStringLiteral("the current list")), [this] { return saveCurrentList(); }))
+    if (currentListNeedsSaving() && !offerToSave(listName().value_or(QStringLiteral("the current list")),
+                                                 [this] { return saveCurrentList(); }))
         return false;
     if (newListNeedsSaving() &&
-        !offer(m_newListFile ? listNameOf(*m_newListFile) : QStringLiteral("the new list"),
-               [this] { return saveNewList(); }))
+        !offerToSave(m_newListFile ? listNameOf(*m_newListFile) : QStringLiteral("the new list"),
+                     [this] { return saveNewList(); }))
         return false;
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CarnivalList;
@@ -33,6 +34,13 @@ public:
     /// Open List; true when a list was opened. A file that cannot be read leaves the list, its name
     /// and its file as they were.
     bool openList();
+    /// Opens the list at path in place of the current list (a list dropped on the window, one
+    /// from File > Open Recent), after offering to save the current list's changes. A file that
+    /// cannot be read is said and changes nothing; true when the list was opened.
+    bool openListFile(const QString& path);
+    /// The lists opened or saved last, newest first.
+    QStringList recentLists() const { return m_locations.recentLists(); }
+
     /// Save: asks for a file, starting from the current list's own, writes the current list and
     /// makes the saved file the current list's file. True when the list was written.
     bool saveCurrentList();
@@ -70,6 +78,8 @@ private:
     bool saveCurrentListFrom(const QString& start);
     bool saveNewListFrom(const QString& start);
     bool currentListNeedsSaving() const;
+    /// "Save changes to <name>?": true when the user saved or discarded them.
+    bool offerToSave(const QString& name, const std::function<bool()>& save);
     bool newListNeedsSaving() const;
     QString startFolder() const;
     void setListTotal();

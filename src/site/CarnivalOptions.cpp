@@ -5,6 +5,7 @@
 #include "platform/ControlStates.h"
 #include "platform/Desktop.h"
 #include "site/BrowserView.h"
+#include "site/CarnivalChoice.h"
 #include "site/FormTab.h"
 #include "site/PageAccess.h"
 #include "site/SubmitPage.h"
@@ -75,12 +76,10 @@ void CarnivalOptions::addChosenCarnival(const FormTab& tab)
     }
 }
 
+// The checks come before any change: a refused Add leaves the list as it was, unchanged.
 bool CarnivalOptions::prepareAdd(const FormTab& tab)
 {
-    CarnivalList& grid = tab.grid;
-    if (grid.isBlankRow(grid.rows() - 1))
-        deleteGridRow(grid, grid.rows() - 1, m_desktop);
-    grid.setCurrentRow(0);
+    tab.grid.setCurrentRow(0);
     if (!m_page.isOnline()) {
         m_desktop.showMessage(SubmitPage::kOfflineMessage);
         return false;
@@ -97,8 +96,24 @@ void CarnivalOptions::addChosen(const FormTab& tab)
     const std::optional<Element> carnival = tab.view.getElementById(kCarnivalSelect);
     if (!carnival)
         throw PageError(QStringLiteral("The form has no carnival drop-down"));
-    if (valueOf(tab.view, *carnival) == QLatin1String("0"))
-        return; // nothing chosen
+    const QString carnivalRef = valueOf(tab.view, *carnival);
+    if (carnivalRef == QLatin1String("0")) {
+        m_desktop.showMessage(kNothingChosen);
+        return;
+    }
+    if (containsCarnival(tab.grid, carnivalRef)) {
+        m_desktop.showMessage(kAlreadyListed);
+        return;
+    }
+    const QString refusal = categoryRefusal(tab.view, *carnival, carnivalRef);
+    if (!refusal.isEmpty()) {
+        m_desktop.showMessage(refusal);
+        return;
+    }
+    CarnivalList& grid = tab.grid;
+    if (grid.isBlankRow(grid.rows() - 1))
+        deleteGridRow(grid, grid.rows() - 1, m_desktop);
+    grid.setCurrentRow(0);
     const bool added = addCarnival(tab.view, tab.grid);
     if (m_duplicateFound) {
         m_duplicateFound = false;
@@ -109,6 +124,40 @@ void CarnivalOptions::addChosen(const FormTab& tab)
         addCategories(tab.view, tab.grid);
     setCount(tab);
     m_duplicateFound = false;
+}
+
+// The run's own check: the carnival's handler keeps the chosen category only when the carnival
+// offers it. A category typed into the drop-down can be one of another carnival's, hidden.
+QString CarnivalOptions::categoryRefusal(BrowserView& view, Element carnival, const QString& carnivalRef)
+{
+    const QList<Element> categories = view.elementsNamed(kCategorySelect);
+    if (categories.isEmpty())
+        return {};
+    const QString categoryRef = valueOf(view, categories.first());
+    if (CarnivalChoice::isNoCategory(categoryRef) || !truthOf(categoryRef))
+        return {};
+    const QString category = chosenText(view, categories.first(), categoryRef);
+    const QString carnivalName = chosenText(view, carnival, carnivalRef);
+    switch (CarnivalChoice::write(view, carnivalRef, categoryRef)) {
+    case CarnivalChoice::Result::Offered:
+        return {};
+    case CarnivalChoice::Result::CarnivalGone:
+        return kCarnivalNotOffered.arg(carnivalName);
+    case CarnivalChoice::Result::CategoryGone:
+        break;
+    }
+    return kCategoryNotOffered.arg(category, carnivalName);
+}
+
+QString CarnivalOptions::chosenText(BrowserView& view, Element select, const QString& value)
+{
+    ScratchValues& scratch = m_page.scratch();
+    scratch.chosenText.clear();
+    scratch.markup = view.outerHTML(select);
+    m_page.findChosenText(value);
+    const QString text = scratch.chosenText.isEmpty() ? value : scratch.chosenText;
+    scratch.chosenText.clear();
+    return text;
 }
 
 bool CarnivalOptions::addCarnival(BrowserView& view, CarnivalList& grid)
@@ -141,7 +190,7 @@ bool CarnivalOptions::addCarnival(BrowserView& view, CarnivalList& grid)
             if (number > 0) {
                 m_page.findChosenText(value);
                 if (containsCarnival(grid, value)) {
-                    m_desktop.showMessage(QStringLiteral("This carnival is already in the list"));
+                    m_desktop.showMessage(kAlreadyListed);
                     grid.setCurrentRow(target);
                     if (append)
                         deleteGridRow(grid, grid.rows(), m_desktop);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "site/BrowserView.h"
+
 #include <QString>
 
 #include <functional>
 
-class BrowserView;
 class CarnivalList;
 class ControlStates;
 class PageAccess;
@@ -17,6 +18,16 @@ struct FormTab;
 class CarnivalOptions final
 {
 public:
+    static inline const QString kNothingChosen =
+        QStringLiteral("Nothing was added: choose a carnival in the form first.");
+    static inline const QString kAlreadyListed = QStringLiteral("This carnival is already in the list");
+    /// "%1" the category, "%2" the carnival.
+    static inline const QString kCategoryNotOffered =
+        QStringLiteral("Nothing was added: %2 does not offer the category \"%1\".\n\n"
+                       "Choose one of its own categories, or \"No category\".");
+    static inline const QString kCarnivalNotOffered =
+        QStringLiteral("Nothing was added: the form no longer offers %1.");
+
     /// duplicateFound is the main window's flag for a carnival found already in a list.
     CarnivalOptions(PageAccess& page, Desktop& desktop, ControlStates& controls, bool& duplicateFound);
 
@@ -38,6 +49,9 @@ public:
 private:
     bool prepareAdd(const FormTab& tab);
     void addChosen(const FormTab& tab);
+    /// Empty when the form's category is none or one the carnival offers; else what to say.
+    QString categoryRefusal(BrowserView& view, Element carnival, const QString& carnivalRef);
+    QString chosenText(BrowserView& view, Element select, const QString& value);
     void reportingPageErrors(const std::function<void()>& steps);
     void setCount(const FormTab& tab);
 

@@ -3,6 +3,7 @@
 #include "app/MainController.h"
 #include "lists/ListFile.h"
 #include "lists/RowOperations.h"
+#include "lists/StateFile.h"
 #include "mock/FakeDesktop.h"
 #include "mock/FakeFolders.h"
 #include "mock/FakeNetwork.h"
@@ -231,6 +232,42 @@ private slots:
         QCOMPARE(f.view1.chosenValue(f.view1.elementsNamed("id").first()), QString("15"));
         QCOMPARE(f.view1.chosenValue(f.view1.elementsNamed("category").first()), QString("4"));
         QVERIFY(f.desktop.messages.isEmpty());
+    }
+
+    // The list reopened at start has its first row selected: once the form has loaded, it shows that
+    // row, as after Open List; a first row that is blank leaves the form as it came.
+    void theListReopenedAtStartSetsTheFormOnceItLoads_data()
+    {
+        QTest::addColumn<bool>("blankFirstRow");
+        QTest::addColumn<QString>("carnival");
+        QTest::newRow("first row holds a carnival") << false << "15";
+        QTest::newRow("blank first row") << true << "0";
+    }
+
+    void theListReopenedAtStartSetsTheFormOnceItLoads()
+    {
+        QFETCH(bool, blankFirstRow);
+        WorkingFolder folder;
+        Fixture f;
+        CarnivalList list("scratch");
+        list.setRows(2);
+        list.setEntry(blankFirstRow ? 1 : 0, {"Boats & Ships", "Modern", "15", "4"});
+        const QString path = QDir(folder.path()).filePath("boats.bcl");
+        SaveTabDelimited(path, list);
+        StateFile::write(path);
+        f.view1.onNavigate = [&](const QString& address) { f.view1.loadSubmissionForm(address); };
+
+        f.form.start();
+        QCOMPARE(f.view1.chosenValue(f.view1.elementsNamed("id").first()), QString("0")); // not yet loaded
+        emit f.view1.pageLoaded();
+
+        QCOMPARE(f.form.currentList.currentRow(), 0);
+        QTEST(f.view1.chosenValue(f.view1.elementsNamed("id").first()), "carnival");
+        // Later loads (Refresh, an answer) leave the form to the user.
+        f.view1.setAttribute(f.view1.elementsNamed("id").first(), "value", "12");
+        emit f.view1.pageLoaded();
+        QCOMPARE(f.view1.chosenValue(f.view1.elementsNamed("id").first()), QString("12"));
+        QVERIFY2(f.desktop.messages.isEmpty(), qPrintable(f.desktop.messages.join(" / ")));
     }
 
     // When no program can open a page or the help document, a box gives the address to open by hand.

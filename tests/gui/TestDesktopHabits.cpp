@@ -11,10 +11,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 CarnivalCatalog threeCarnivals()
@@ -265,12 +269,135 @@ private slots:
         QTest::newRow("room on the right") << QRect(100, 50, 700, 600) << QPoint(800, 50);
         QTest::newRow("room on the left only") << QRect(1000, 50, 700, 600) << QPoint(555, 50);
         QTest::newRow("no room: at the screen's right edge") << QRect(0, 0, 1800, 1000) << QPoint(1475, 0);
+        QTest::newRow("owner low on the screen: bottom edge kept")
+            << QRect(100, 700, 700, 300) << QPoint(800, 520);
+        QTest::newRow("owner above the screen's top") << QRect(100, -40, 700, 600) << QPoint(800, 0);
     }
     void quickFinderStandsBesideTheMainWindow()
     {
         QFETCH(QRect, main);
         QFETCH(QPoint, expected);
         QCOMPARE(QuickFinderWindow::placeBeside(main, QSize(445, 560), QRect(0, 0, 1920, 1080)), expected);
+        const QRect placed(QuickFinderWindow::placeBeside(main, QSize(445, 560), QRect(0, 0, 1920, 1080)),
+                           QSize(445, 560));
+        QVERIFY(QRect(0, 0, 1920, 1080).contains(placed));
+    }
+
+    // Without a window manager nothing else would pick a window: closing the Quick Finder gives the
+    // keyboard focus back to the main window. The finder opens whole on the screen, its frame
+    // included, even beside a main window at the screen's right edge.
+    void closingTheQuickFinderGivesTheFocusBackToTheMainWindow()
+    {
+        ProgramHarness program(threeCarnivals());
+        QVERIFY(program.start());
+        const QRect screen = program.window().screen()->availableGeometry();
+        program.window().move(screen.right() + 1 - program.window().frameGeometry().width(), screen.top());
+        program.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&program.window()));
+        emit program.form().showQuickFinderRequested();
+        QuickFinderWindow& finder = program.windows->quickFinderWindow();
+        QVERIFY(screen.contains(finder.frameGeometry()));
+        QVERIFY(QTest::qWaitForWindowActive(&finder));
+
+        finder.findChild<QPushButton*>(QuickFinder::CloseButton)->click();
+
+        QVERIFY(!finder.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &program.window());
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &program.window());
+    }
+
+    // A list file dropped anywhere on the window, its page included, opens as a list; File > Open
+    // Recent then names it.
+    void aListDroppedOnTheWindowOpens_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("on the page") << "page";
+        QTest::newRow("on the list") << "grid";
+    }
+
+    void aListDroppedOnTheWindowOpens()
+    {
+        QFETCH(QString, target);
+        ProgramHarness program(threeCarnivals());
+        QVERIFY(program.start());
+        CarnivalList list("scratch");
+        list.setRows(1);
+        list.setEntry(0, {"Gamma Carnival", "No Category", "13", "0"});
+        const QString path = program.folder.filePath("Dropped.bcl");
+        SaveTabDelimited(path, list);
+        QWidget* widget = target == "page" ? program.windows->view1().widget()->focusProxy()
+                                           : static_cast<QWidget*>(program.window().grid1()->viewport());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = widget->rect().center();
+
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &drop);
+
+        QTRY_COMPARE(program.form().controls.text(Controls::ListName), QString("Dropped"));
+        QCOMPARE(program.form().currentList.cell(Column::Carnival, 0), QString("Gamma Carnival"));
+        QCOMPARE(program.windows->view1().LocationURL(), program.submitUrl()); // not shown as a page
+        auto* recent = program.window().findChild<QMenu*>("openRecentMenu");
+        QVERIFY(recent);
+        emit recent->aboutToShow();
+        QCOMPARE(recent->actions().first()->text(), QString("&1 Dropped.bcl"));
+
+        // A file that is no list is left to the view as before.
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(program.folder.filePath("notes.txt"))});
+        QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+        refused.ignore();
+        QApplication::sendEvent(program.window().grid1()->viewport(), &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void theWindowsPlaceIsRememberedForTheNextRun()
+    {
+        const QRect place(40, 30, 900, 700);
+        {
+            ProgramHarness program(threeCarnivals());
+            QVERIFY(program.start());
+            program.window().setGeometry(place);
+            QVERIFY(program.window().close());
+        }
+        ProgramHarness again(threeCarnivals());
+        QVERIFY(again.start());
+        QCOMPARE(again.window().geometry(), place);
+    }
+
+    // Ctrl+Z takes back Delete Item on the list; typed in one of the page's fields it is the
+    // page's own undo and leaves the list alone.
+    void ctrlZUndoesADeleteButNotInThePage()
+    {
+        ProgramHarness program(threeCarnivals());
+        writeStartList(program.folder.path());
+        QVERIFY(program.start());
+        QWindow* window = program.window().windowHandle();
+        program.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&program.window()));
+        CarnivalList& list = program.form().currentList;
+        list.setCurrentRow(0);
+        program.window().findChild<QPushButton*>("deleteItemButton")->click();
+        QCOMPARE(list.cell(Column::Carnival, 0), QString("Beta Round-up"));
+        auto* undo = program.window().findChild<QAction*>("undoAction");
+        QVERIFY(undo && undo->isEnabled());
+        QCOMPARE(undo->text(), QString("&Undo Delete Item"));
+
+        QWidget* page = program.windows->view1().widget()->focusProxy();
+        page->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), page);
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(list.cell(Column::Carnival, 0), QString("Beta Round-up"));
+
+        program.window().grid1()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), program.window().grid1());
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(list.cell(Column::Carnival, 0), QString("Alpha Weekly"));
+        QCOMPARE(program.form().controls.text(Controls::ListTotal), QString("2"));
+        QVERIFY(!undo->isEnabled());
     }
 };
 

@@ -1,9 +1,12 @@
-// The desktop's Esc handling: a press is remembered until the run takes it, and a held key's
-// autorepeat does not close the message box that the press brought up.
+// The desktop's Esc handling: a press in the main window is remembered until the run takes it,
+// one that a dialog or another window used is not, and a held key's autorepeat does not close the
+// message box that the press brought up.
 #include "gui/QtDesktop.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -14,20 +17,45 @@ class TestQtDesktop final : public QObject
     Q_OBJECT
 
 private slots:
-    void aShortPressIsRememberedUntilTaken()
+    void onlyAPressInTheMainWindowCounts_data()
     {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("released");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("short press in the main window") << "main" << true << true;
+        QTest::newRow("press whose release was lost") << "main" << false << true;
+        QTest::newRow("short press in a dialog") << "dialog" << true << false;
+        QTest::newRow("press in a dialog, release lost") << "dialog" << false << false;
+        QTest::newRow("short press in another window") << "other" << true << false;
+        QTest::newRow("repeat of a held key") << "repeat" << false << false;
+    }
+
+    void onlyAPressInTheMainWindowCounts()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, released);
+        QFETCH(bool, counts);
         QtDesktop desktop;
         QWidget window;
+        auto* control = new QLineEdit(&window);
+        desktop.setWindow(&window);
+        QDialog dialog(&window);
+        QWidget other;
         window.show();
         QVERIFY(!desktop.takeEscPress());
-        QTest::keyPress(&window, Qt::Key_Escape);
-        QTest::keyRelease(&window, Qt::Key_Escape);
-        QVERIFY(!desktop.isEscDown());
-        QVERIFY(desktop.takeEscPress());
-        QVERIFY(!desktop.takeEscPress()); // taken once
-        // Repeats of a held key are no new press.
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(&window, &repeat);
+        QWidget* target = where == "dialog"  ? static_cast<QWidget*>(&dialog)
+                          : where == "other" ? &other
+                                             : control;
+        if (where == "repeat") {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(target, &repeat);
+        } else {
+            QTest::keyPress(target, Qt::Key_Escape);
+            if (released)
+                QTest::keyRelease(target, Qt::Key_Escape);
+        }
+        QCOMPARE(desktop.takeEscPress(), counts);
+        // Taken once; a key left down (its release lost) is no press for whatever comes next.
         QVERIFY(!desktop.takeEscPress());
     }
 

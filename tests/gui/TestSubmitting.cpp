@@ -1,6 +1,8 @@
 #include "ProgramHarness.h"
+#include "gui/AboutBox.h"
 #include "gui/CarnivalGridView.h"
 #include "gui/QtDesktop.h"
+#include "gui/QuickFinderWindow.h"
 #include "lists/StateFile.h"
 #include "site/Submitter.h"
 
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 const QString kPermalink = QStringLiteral("http://blog.test/2024/05/my-post");
@@ -71,6 +74,13 @@ private slots:
     void slowAnswersStillSubmitEachCarnivalOnce();
     void escStopsTheRun();
     void manualSubmitSendsTheSelectedRow();
+    void aQuickEscEndsOnlyTheRunUnderWay_data();
+    void aQuickEscEndsOnlyTheRunUnderWay();
+    void anEscElsewhereNeverReachesARun_data();
+    void anEscElsewhereNeverReachesARun();
+    void oneEnterStartsOneRun_data();
+    void oneEnterStartsOneRun();
+    void enterOnTheAbortedBoxOnlyClosesIt();
 
 private:
     CarnivalList& list() { return program->form().currentList; }
@@ -90,6 +100,10 @@ private:
     void typePermalink();
     static QString question(int rows);
     void selectRowWithTheMouse(int row);
+    QWindow* mainWindowHandle();
+    /// Runs from the first row with the button, a fresh history and an empty directory, and checks
+    /// that every row was sent.
+    void nextRunSendsEveryRow();
 
     std::unique_ptr<ProgramHarness> program;
 };
@@ -231,6 +245,169 @@ void TestSubmitting::manualSubmitSendsTheSelectedRow()
     QCOMPARE(submissions[0].postUrl, kPermalink);
     QVERIFY2(program->boxes.texts.isEmpty(), qPrintable(program->boxes.texts.join(" / ")));
     QCOMPARE(label("statusPanel")->text(), Submitter::submittedStatus(kList[2].carnival));
+}
+
+QWindow* TestSubmitting::mainWindowHandle()
+{
+    program->window().activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(&program->window())); }();
+    return program->window().windowHandle();
+}
+
+void TestSubmitting::nextRunSendsEveryRow()
+{
+    init();
+    list().setCurrentRow(0);
+
+    button("autoSubmitButton")->click();
+
+    QCOMPARE(submittedRefs(program->directory), refsFrom(0));
+    QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::finishedMessage(5)}));
+}
+
+// Real key events through the window system, as xdotool gives them: a key event for a window that a
+// modal box blocks never arrives, so a release can be lost to the box that the press brought up.
+void TestSubmitting::aQuickEscEndsOnlyTheRunUnderWay_data()
+{
+    QTest::addColumn<bool>("releaseOnTheBox");
+    QTest::addColumn<bool>("focusInThePage");
+    QTest::newRow("short press in the window") << false << false;
+    QTest::newRow("short press in the page") << false << true;
+    QTest::newRow("release while the Aborted box is up") << true << false;
+}
+
+void TestSubmitting::aQuickEscEndsOnlyTheRunUnderWay()
+{
+    QFETCH(bool, releaseOnTheBox);
+    QFETCH(bool, focusInThePage);
+    list().setCurrentRow(0);
+    QWindow* window = mainWindowHandle();
+    QWidget* focus = focusInThePage ? program->windows->view1().widget()->focusProxy()
+                                    : static_cast<QWidget*>(button("autoSubmitButton"));
+    focus->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QTimer esc;
+    connect(&esc, &QTimer::timeout, this, [&] {
+        if (program->directory.submissions().isEmpty() || !program->form().submitter().isSubmitting())
+            return;
+        esc.stop();
+        if (releaseOnTheBox)
+            QTest::keyPress(window, Qt::Key_Escape);
+        else
+            QTest::keyClick(window, Qt::Key_Escape);
+    });
+    esc.start(10);
+    program->boxes.onBox = [&](QMessageBox*) {
+        if (releaseOnTheBox)
+            QTest::keyRelease(window, Qt::Key_Escape); // blocked by the box: never seen
+    };
+
+    button("autoSubmitButton")->click();
+    program->boxes.onBox = nullptr;
+
+    QVERIFY(program->directory.submissions().size() < kList.size());
+    QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::kAborted}));
+    QTRY_VERIFY(!program->windows->view1().Busy());
+    nextRunSendsEveryRow();
+}
+
+void TestSubmitting::anEscElsewhereNeverReachesARun_data()
+{
+    QTest::addColumn<bool>("duringTheRun");
+    QTest::newRow("About box closed before the run, release lost") << false;
+    QTest::newRow("Quick Finder during the run") << true;
+}
+
+void TestSubmitting::anEscElsewhereNeverReachesARun()
+{
+    QFETCH(bool, duringTheRun);
+    list().setCurrentRow(0);
+    mainWindowHandle();
+    QWidget* other = duringTheRun ? static_cast<QWidget*>(&program->windows->quickFinderWindow())
+                                  : static_cast<QWidget*>(&program->windows->aboutBox());
+    const auto escInOther = [&] {
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        QTest::keyPress(other->windowHandle(), Qt::Key_Escape);
+        if (duringTheRun)
+            QTest::keyRelease(other->windowHandle(), Qt::Key_Escape);
+        other->hide();
+        program->window().activateWindow();
+    };
+    QTimer esc;
+    connect(&esc, &QTimer::timeout, this, [&] {
+        if (program->directory.submissions().isEmpty())
+            return;
+        esc.stop();
+        escInOther();
+    });
+    if (duringTheRun)
+        esc.start(10);
+    else
+        escInOther();
+
+    button("autoSubmitButton")->click();
+
+    QCOMPARE(submittedRefs(program->directory), refsFrom(0));
+    QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::finishedMessage(5)}));
+}
+
+void TestSubmitting::oneEnterStartsOneRun_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("on the Auto Submit button") << "autoSubmitButton";
+    QTest::newRow("in the list") << "currentListGrid";
+}
+
+void TestSubmitting::oneEnterStartsOneRun()
+{
+    QFETCH(QString, focus);
+    list().setCurrentRow(0);
+    QWindow* window = mainWindowHandle();
+    program->window().findChild<QWidget*>(focus)->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
+
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::qWait(300); // room for a second run, were one posted
+
+    QCOMPARE(submittedRefs(program->directory), refsFrom(0));
+    QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::finishedMessage(5)}));
+}
+
+void TestSubmitting::enterOnTheAbortedBoxOnlyClosesIt()
+{
+    list().setCurrentRow(0);
+    QWindow* window = mainWindowHandle();
+    button("autoSubmitButton")->setFocus(Qt::TabFocusReason);
+    QTimer keys;
+    bool escSent = false;
+    QStringList closedByEnter;
+    connect(&keys, &QTimer::timeout, this, [&] {
+        if (!escSent && !program->directory.submissions().isEmpty() &&
+            program->form().submitter().isSubmitting()) {
+            escSent = true;
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && box->text() == Submitter::kAborted) {
+            closedByEnter.append(box->text());
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        }
+    });
+    keys.start(10);
+    program->boxes.holdOpen = [](QMessageBox* box) { return box->text() == Submitter::kAborted; };
+
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::qWait(300);
+    keys.stop();
+    program->boxes.holdOpen = nullptr;
+
+    QCOMPARE(closedByEnter, QStringList{Submitter::kAborted});
+    QCOMPARE(program->boxes.texts, QStringList{question(5)}); // the question came once
+    QVERIFY(program->directory.submissions().size() < kList.size());
+    QVERIFY(!program->form().submitter().isSubmitting());
+    QTRY_VERIFY(!program->windows->view1().Busy());
 }
 
 QTEST_MAIN(TestSubmitting)

@@ -1,5 +1,6 @@
 #include "TestPaths.h"
 #include "app/MainController.h"
+#include "lists/FileLocations.h"
 #include "lists/ListFile.h"
 #include "lists/ListTestSupport.h"
 #include "mock/FakeDesktop.h"
@@ -10,6 +11,7 @@
 #include "platform/ControlNames.h"
 #include "platform/ControlStates.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -79,6 +81,73 @@ private slots:
         QCOMPARE(w.desktop.dialogFilters[1][1].description, QString("All files (*.*)"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{}); // cancelled: nothing written
         QVERIFY(w.desktop.messages.isEmpty());
+    }
+
+    // A list dropped on the window or picked from File > Open Recent takes the current list's
+    // place only once its unsaved changes are saved or given up; a file that cannot be read
+    // changes nothing.
+    void openingAListFileOffersToSaveTheCurrentListFirst_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer"); // Desktop::Answer to "Save changes to ...?"
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no changes: opened at once") << false << -1 << true << true;
+        QTest::newRow("changes discarded") << true << int(Desktop::Answer::Discard) << true << true;
+        QTest::newRow("cancelled: the list stays") << true << int(Desktop::Answer::Cancel) << true << false;
+        QTest::newRow("unreadable file: the list stays") << false << -1 << false << false;
+    }
+
+    void openingAListFileOffersToSaveTheCurrentListFirst()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, readable);
+        QFETCH(bool, opened);
+        WorkingFolder folder;
+        qputenv("XDG_CONFIG_HOME", QDir(folder.path()).filePath("config").toUtf8());
+        Window w;
+        const QString mine = QDir(folder.path()).filePath("mine.bcl");
+        writeList(mine, {kEntries[0]});
+        QVERIFY(w.form.listFiles.openListFile(mine));
+        if (changed)
+            w.form.currentList.setCell(Column::Category, 0, "Edited");
+        if (answer >= 0)
+            w.desktop.choices.enqueue(Desktop::Answer(answer));
+        const QString dropped = QDir(folder.path()).filePath("dropped.bcl");
+        if (readable)
+            writeList(dropped, {kEntries[1], kEntries[2]});
+
+        QCOMPARE(w.form.listFiles.openListFile(dropped), opened);
+
+        QCOMPARE(w.desktop.questions.size(), changed ? 1 : 0);
+        if (changed)
+            QCOMPARE(w.desktop.questions[0].text, QString("Save changes to mine?"));
+        QCOMPARE(w.label(), opened ? QString("dropped") : QString("mine"));
+        QCOMPARE(w.form.currentList.cell(Column::Carnival, 0),
+                 opened ? kEntries[1].carnival : kEntries[0].carnival);
+        QCOMPARE(w.desktop.messages.size(), readable ? 0 : 1);
+        QCOMPARE(w.form.listFiles.hasUnsavedChanges(), changed && !opened);
+        QCOMPARE(w.form.listFiles.recentLists().value(0), opened ? dropped : mine);
+    }
+
+    void recentListsAreNewestFirstAndBounded()
+    {
+        QTemporaryDir config;
+        FakeFolders folders;
+        folders.configurationFolder = config.path();
+        FileLocations locations(folders);
+        QStringList paths;
+        for (int i = 0; i < FileLocations::kRecentLists + 2; ++i) {
+            paths.prepend(QDir(config.path()).filePath(QString("list%1.bcl").arg(i)));
+            locations.rememberRecentList(paths.first());
+        }
+        QCOMPARE(locations.recentLists(), paths.mid(0, FileLocations::kRecentLists));
+        locations.rememberRecentList(paths[3]); // opened again: first, not twice
+        QCOMPARE(locations.recentLists().first(), paths[3]);
+        QCOMPARE(locations.recentLists().count(paths[3]), 1);
+        locations.forgetRecentList(paths[3]);
+        QVERIFY(!locations.recentLists().contains(paths[3]));
     }
 
     void saveThenOpenGivesTheSameEntriesAndATrailingBlankRow()

@@ -34,7 +34,7 @@ public:
     bool isEscDown() const override { return escDown; }
     bool takeEscPress() override
     {
-        const bool pressed = escPressed || escDown;
+        const bool pressed = escPressed;
         escPressed = false;
         return pressed;
     }
@@ -57,8 +57,8 @@ public:
     QStringList htmlDialogs;
     bool openDocumentResult = true;
     QString focus;
-    bool escDown = false;
-    bool escPressed = false; // a press already released, remembered until taken
+    bool escDown = false;    // the key's state: never a press by itself
+    bool escPressed = false; // a press in the main window, remembered until taken
     int sleptMs = 0;
     int waitedMs = 0;
     int eventPasses = 0;

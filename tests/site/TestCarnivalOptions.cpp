@@ -1,4 +1,6 @@
 #include "SiteFixture.h"
+#include "lists/UnsavedChanges.h"
+#include "site/CarnivalOptions.h"
 #include "site/SubmitPage.h"
 
 #include <QTest>
@@ -14,8 +16,10 @@ private slots:
 
     void addBuildsRows_data();
     void addBuildsRows();
-    void addStopsOnChecks_data();
-    void addStopsOnChecks();
+    void addRefuses_data();
+    void addRefuses();
+    void addTakesACategoryTheCarnivalOffers_data();
+    void addTakesACategoryTheCarnivalOffers();
     void addDuplicateLeavesList_data();
     void addDuplicateLeavesList();
     void addWithoutCategoryDropDown();
@@ -50,6 +54,7 @@ private:
         tab == 0 ? f->form->selectionChanged(Tab::CurrentList) : f->form->selectionChanged(Tab::NewList);
     }
     static void addTabRows() { QTest::addColumn<int>("tab"); }
+    void giveCategoriesTheirCarnivals(int tab);
 
     std::unique_ptr<SiteFixture> f;
 };
@@ -102,38 +107,93 @@ void TestCarnivalOptions::addBuildsRows()
     QCOMPARE(f->grid(1 - tab).rows(), 1);
 }
 
-void TestCarnivalOptions::addStopsOnChecks_data()
+// Each category belongs to one carnival, as in the directory's form: the carnival drop-down's
+// handler drops a category of another carnival.
+void TestCarnivalOptions::giveCategoriesTheirCarnivals(int tab)
+{
+    const QHash<QString, QString> owner = {{"3", "12"}, {"4", "15"}};
+    FakePage& page = f->pages[tab];
+    const FakeFormHandles form = f->forms[tab];
+    page.element(form.carnival).handlers.insert("onchange", [&page, form, owner] {
+        if (owner.value(page.chosenValue(form.category)) != page.chosenValue(form.carnival))
+            page.setAttribute(form.category, "value", "0");
+    });
+}
+
+void TestCarnivalOptions::addRefuses_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<bool>("online");
     QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("carnival");
+    QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("message");
 
+    const QString otherCategory = CarnivalOptions::kCategoryNotOffered.arg("Modern", "Cars");
     for (int tab : {0, 1}) {
         const QByteArray t = tab == 0 ? "current list: " : "new list: ";
-        QTest::newRow(t + "nothing chosen") << tab << true << SiteFixture::kForm << "";
-        QTest::newRow(t + "offline") << tab << false << SiteFixture::kForm << SubmitPage::kOfflineMessage;
-        QTest::newRow(t + "off the form")
-            << tab << true << SiteFixture::kForm + "?id=12" << SubmitPage::kNotDefaultPageMessage;
+        QTest::newRow(t + "nothing chosen") << tab << true << SiteFixture::kForm << "0"
+                                            << "3" << CarnivalOptions::kNothingChosen;
+        QTest::newRow(t + "already in the list") << tab << true << SiteFixture::kForm << "5"
+                                                 << "0" << CarnivalOptions::kAlreadyListed;
+        QTest::newRow(t + "category of another carnival") << tab << true << SiteFixture::kForm << "12"
+                                                          << "4" << otherCategory;
+        QTest::newRow(t + "offline") << tab << false << SiteFixture::kForm << "12"
+                                     << "3" << QString(SubmitPage::kOfflineMessage);
+        QTest::newRow(t + "off the form") << tab << true << SiteFixture::kForm + "?id=12"
+                                          << "12"
+                                          << "3" << QString(SubmitPage::kNotDefaultPageMessage);
     }
 }
 
-void TestCarnivalOptions::addStopsOnChecks()
+// A refused Add says why and leaves the list as it was: not even its trailing blank row goes.
+void TestCarnivalOptions::addRefuses()
 {
     QFETCH(int, tab);
     QFETCH(bool, online);
     QFETCH(QString, location);
+    QFETCH(QString, carnival);
+    QFETCH(QString, category);
     QFETCH(QString, message);
     f->fill(tab, {kA, {}});
+    f->pages[tab].element(f->forms[tab].carnival).options.append(FakeOption{"5", "Alpha"});
+    giveCategoriesTheirCarnivals(tab);
     f->network.online = online;
     f->pages[tab].setLocation(location);
-    f->choose(tab, message.isEmpty() ? "0" : "12", "3");
+    f->choose(tab, carnival, category);
+    const UnsavedChanges changes(f->grid(tab));
 
     add(tab);
-    QCOMPARE(f->rows(tab), Rows{kA}); // only the trailing blank row went
+    QCOMPARE(f->rows(tab), (Rows{kA, {}}));
     QCOMPARE(f->grid(tab).currentRow(), 0);
-    QCOMPARE(f->desktop.messages, message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(f->countLabel(tab), QString("0"));
+    QCOMPARE(f->desktop.messages, QStringList{message});
+    QVERIFY(!changes.isModified());
+    QCOMPARE(f->form->scratch.chosenText, QString());
+}
+
+void TestCarnivalOptions::addTakesACategoryTheCarnivalOffers_data()
+{
+    QTest::addColumn<QString>("carnival");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<CarnivalEntry>("added");
+    QTest::newRow("its own category") << "15"
+                                      << "4" << kBoats;
+    QTest::newRow("no category") << "12"
+                                 << "0" << CarnivalEntry{"Cars", "No Category", "12", "0"};
+}
+
+void TestCarnivalOptions::addTakesACategoryTheCarnivalOffers()
+{
+    QFETCH(QString, carnival);
+    QFETCH(QString, category);
+    QFETCH(CarnivalEntry, added);
+    f->fill(1, {kA, {}});
+    giveCategoriesTheirCarnivals(1);
+    f->choose(1, carnival, category);
+
+    add(1);
+    QCOMPARE(f->rows(1), (Rows{kA, added}));
+    QCOMPARE(f->desktop.messages, QStringList{});
 }
 
 void TestCarnivalOptions::addDuplicateLeavesList_data()
@@ -150,11 +210,11 @@ void TestCarnivalOptions::addDuplicateLeavesList()
     f->choose(tab, "12", "4");
 
     add(tab);
-    QCOMPARE(f->rows(tab), (Rows{kCars, kA}));
+    QCOMPARE(f->rows(tab), (Rows{kCars, kA, {}}));
     QCOMPARE(f->desktop.messages, QStringList{"This carnival is already in the list"});
     QVERIFY(!f->form->duplicateFound);
     QCOMPARE(f->countLabel(tab), QString("0"));
-    QCOMPARE(f->pages[tab].calls("outerHTML"), 1); // no category was read
+    QCOMPARE(f->pages[tab].calls("outerHTML"), 0); // no category was read
 }
 
 void TestCarnivalOptions::addWithoutCategoryDropDown()
@@ -212,25 +272,24 @@ void TestCarnivalOptions::addErrors_data()
 
     for (int tab : {0, 1}) {
         const QByteArray t = tab == 0 ? "current list: " : "new list: ";
-        QTest::newRow(t + "carnival markup fails") << tab << "markup"
-                                                   << "12"
-                                                   << "3"
-                                                   << "Error in AddCarnival()" << Rows{kA, {}};
+        // A page that fails while Add checks the form leaves the list as it was.
+        QTest::newRow(t + "markup fails") << tab << "markup"
+                                          << "12"
+                                          << "3" << SubmitPage::kPageErrorMessage << Rows{kA, {}};
         QTest::newRow(t + "carnival value not a number") << tab << ""
                                                          << "abc"
                                                          << "3"
                                                          << "Error in AddCarnival()" << Rows{kA, {}};
-        QTest::newRow(t + "category markup fails")
-            << tab << "category"
-            << "12"
-            << "3" << SubmitPage::kPageErrorMessage << Rows{kA, {"Cars", "", "12", ""}};
+        QTest::newRow(t + "category drop-down fails") << tab << "category"
+                                                      << "12"
+                                                      << "3" << SubmitPage::kPageErrorMessage << Rows{kA, {}};
         QTest::newRow(t + "category value neither number nor truth word")
             << tab << ""
             << "12"
-            << "x" << SubmitPage::kPageErrorMessage << Rows{kA, {"Cars", "", "12", ""}};
+            << "x" << SubmitPage::kPageErrorMessage << Rows{kA, {}};
         QTest::newRow(t + "no carnival drop-down") << tab << "nodocument"
                                                    << "12"
-                                                   << "3" << SubmitPage::kPageErrorMessage << Rows{kA};
+                                                   << "3" << SubmitPage::kPageErrorMessage << Rows{kA, {}};
     }
 }
 

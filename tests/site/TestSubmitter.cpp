@@ -411,14 +411,14 @@ void TestSubmitter::escEndsTheRun()
     directory->answerAfterPasses = 3;
     directory->onSubmit = [&](int number) {
         if (number == 2 && !whileLoading)
-            f->desktop.escDown = true;
+            f->desktop.escPressed = true;
         if (number == 2 && !answered)
             directory->answersLeft = 0;
     };
     f->desktop.onProcessEvents = [&] {
         if (whileLoading && directory->carnivals.size() == 2 && directory->pending.size() == 1 &&
             directory->pending.first().passesLeft == 2)
-            f->desktop.escDown = true;
+            f->desktop.escPressed = true;
         directory->eventPass();
     };
     load(kFive + QList<CarnivalEntry>{kBlank});
@@ -556,7 +556,7 @@ void TestSubmitter::labelsShownOnlyDuringTheRun()
     f->desktop.onProcessEvents = [&] {
         shown.append(labelsVisible());
         if (end == "aborted")
-            f->desktop.escDown = true;
+            f->desktop.escPressed = true;
         directory->eventPass();
     };
     QVERIFY(labelsHidden());
@@ -1079,7 +1079,7 @@ void TestSubmitter::aRunThatSendsNothingWritesNothing()
     load(kFive + QList<CarnivalEntry>{kBlank});
     f->desktop.choices.enqueue(Desktop::Answer::Yes); // skip Alpha
     // Esc before the first post: the skipped Alpha leaves no row either.
-    f->desktop.onProcessEvents = [&] { f->desktop.escDown = true; };
+    f->desktop.onProcessEvents = [&] { f->desktop.escPressed = true; };
 
     form().autoSubmit();
 
