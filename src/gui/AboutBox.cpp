@@ -39,7 +39,7 @@ AboutBox::AboutBox(std::function<QString()> versionText, QWidget* parent)
     product->setFont(bold);
     m_version = addLabel(panel, QStringLiteral("Version"), QStringLiteral("Version "), {112, 52});
     addLabel(panel, QStringLiteral("Copyright"), QStringLiteral("Copyright (c) Vorlix Software"), {112, 92});
-    addLabel(panel, QStringLiteral("Comments"), QStringLiteral("All rights reserved."), {112, 106});
+    addLabel(panel, QStringLiteral("Comments"), QStringLiteral("License: GNU GPL 3 or later"), {112, 106});
     addLabel(panel, QStringLiteral("Credit"), QStringLiteral("By the Vorlix Pro team"), {112, 136});
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
