@@ -13,7 +13,7 @@ packages=(
     xdotool imagemagick # driving and capturing the program under Xvfb for screenshots
     at-spi2-core dbus-daemon python3-pyatspi # the screen reader's session (tests/accessibility)
     librsvg2-bin # the bitmap icons drawn from the SVG at build time
-    desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev # install and package checks
+    desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev lintian # install and package checks
 )
 
 missing=()
