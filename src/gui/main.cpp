@@ -5,6 +5,7 @@
 #include "directory/CarnivalDirectory.h"
 #include "directory/DemoRelease.h"
 #include "gui/HeadlessSubmit.h"
+#include "gui/LanguageLoader.h"
 #include "gui/ProgramWindows.h"
 #include "lists/CarnivalList.h"
 #include "lists/ListFile.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -161,6 +163,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlix Pro"));
+    LanguageLoader::install(QLocale::system());
     // Lets Wayland compositors and docks match the window to the launcher and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildConfig::kAppId));
 

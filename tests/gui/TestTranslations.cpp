@@ -1,0 +1,179 @@
+// The translations: every text of every translations/*.ts is translated and keeps its source's
+// placeholders and accelerator; the German build shows German on the main window, with every
+// text the window shows translated and every button's text inside its button.
+#include "ProgramHarness.h"
+#include "TestPaths.h"
+#include "gui/LanguageLoader.h"
+
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QXmlStreamReader>
+
+struct Message
+{
+    QString file;
+    QString context;
+    QString source;
+    QString translation;
+    QString type; // "unfinished", "vanished", "obsolete" or empty for a finished translation
+};
+Q_DECLARE_METATYPE(Message)
+
+namespace {
+
+QList<Message> readMessages(const QString& path)
+{
+    QList<Message> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message message;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText();
+        } else if (xml.name() == u"message") {
+            message = {QFileInfo(path).fileName(), context, {}, {}, {}};
+        } else if (xml.name() == u"source") {
+            message.source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            message.type = xml.attributes().value(QStringLiteral("type")).toString();
+            message.translation = xml.readElementText();
+            messages.append(message);
+        }
+    }
+    if (xml.hasError())
+        messages.append(
+            {QFileInfo(path).fileName(), {}, xml.errorString(), {}, QStringLiteral("unreadable")});
+    return messages;
+}
+
+// The placeholders a text fills in (%1, %v...), sorted.
+QStringList placeholders(const QString& text)
+{
+    QStringList found;
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d+|[vm])"));
+    for (const QRegularExpressionMatch& match : placeholder.globalMatch(text))
+        found.append(match.captured());
+    found.sort();
+    return found;
+}
+
+// The number of accelerator marks ("&&" is a plain ampersand).
+int accelerators(QString text)
+{
+    return int(text.remove(QStringLiteral("&&")).count(QLatin1Char('&')));
+}
+
+// Every text the main window shows, by the name of the control or action that shows it.
+QMap<QString, QString> shownTexts(MainWindow& window)
+{
+    QMap<QString, QString> texts;
+    // The window's own controls, not those of the dialogs it owns.
+    const auto inWindow = [&window](const QWidget* widget) {
+        return widget->window() == &window && !widget->objectName().isEmpty();
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (inWindow(button))
+            texts.insert(button->objectName(), button->text());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (inWindow(label))
+            texts.insert(label->objectName(), label->text());
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        if (inWindow(box))
+            texts.insert(box->objectName(), box->title());
+    for (const QAction* action : window.menuBar()->actions())
+        texts.insert(QStringLiteral("menu ") + action->text(), action->text());
+    for (const QAction* action : window.findChildren<QAction*>())
+        if (!action->objectName().isEmpty())
+            texts.insert(action->objectName(), action->text());
+    const QTabWidget* pages = window.pageControl();
+    for (int i = 0; i < pages->count(); ++i)
+        texts.insert(QStringLiteral("tab %1").arg(i), pages->tabText(i));
+    return texts;
+}
+} // namespace
+
+class TestTranslations final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyTextIsTranslated_data()
+    {
+        QTest::addColumn<Message>("message");
+        QDirIterator files(QString::fromUtf8(TestPaths::kTranslations), {QStringLiteral("*.ts")});
+        int count = 0;
+        while (files.hasNext()) {
+            for (const Message& message : readMessages(files.next())) {
+                QTest::addRow("%s %s", qPrintable(message.file), qPrintable(message.source)) << message;
+                ++count;
+            }
+        }
+        QVERIFY2(count > 0, "no translation found in translations/");
+    }
+
+    void everyTextIsTranslated()
+    {
+        QFETCH(Message, message);
+        QVERIFY2(message.type.isEmpty(), qPrintable(QStringLiteral("marked ") + message.type));
+        QVERIFY(!message.translation.trimmed().isEmpty());
+        QCOMPARE(placeholders(message.translation), placeholders(message.source));
+        QCOMPARE(accelerators(message.translation), accelerators(message.source));
+    }
+
+    void aLanguageWithoutTranslationStaysEnglish()
+    {
+        QVERIFY(!LanguageLoader::install(QLocale(QLocale::Japanese, QLocale::Japan)));
+        QCOMPARE(QCoreApplication::translate("MainWindow", "Auto Submit"), QString("Auto Submit"));
+    }
+
+    // Last: the German translation stays installed from here on.
+    void theGermanBuildShowsGermanOnTheMainWindow()
+    {
+        QMap<QString, QString> english;
+        {
+            ProgramHarness program;
+            english = shownTexts(program.window());
+        }
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        ProgramHarness program;
+        MainWindow& window = program.window();
+        QCOMPARE(window.pageControl()->tabText(0), QString("Bei Blog-Karnevals einreichen"));
+        QCOMPARE(window.findChild<QPushButton*>("autoSubmitButton")->text(), QString("Alle senden"));
+        QCOMPARE(window.menuBar()->actions().first()->text(), QString("&Datei"));
+
+        // Every text that has letters reads differently from the English one: none was left out.
+        const QMap<QString, QString> german = shownTexts(window);
+        static const QRegularExpression letters(QStringLiteral("[A-Za-z]"));
+        for (auto text = english.cbegin(); text != english.cend(); ++text) {
+            if (!text.value().contains(letters) || text.key().startsWith(QStringLiteral("menu ")))
+                continue;
+            QVERIFY2(german.value(text.key()) != text.value(),
+                     qPrintable(text.key() + QStringLiteral(" still reads \"") + text.value() + '"'));
+        }
+        // German words are longer: each button's text fits its button.
+        QStringList tooNarrow;
+        for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+            const int needed =
+                button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) + 6;
+            if (button->window() == &window && needed > button->width())
+                tooNarrow.append(QStringLiteral("%1 \"%2\" needs %3 pixels, has %4")
+                                     .arg(button->objectName(), button->text())
+                                     .arg(needed)
+                                     .arg(button->width()));
+        }
+        QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
+    }
+};
+
+QTEST_MAIN(TestTranslations)
+#include "TestTranslations.moc"
