@@ -2,6 +2,185 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>AboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>License: GNU GPL 3 or later</source>
+        <translation>Lizenz: GNU GPL 3 oder neuer</translation>
+    </message>
+    <message>
+        <source>By the Vorlix Pro team</source>
+        <translation>Vom Vorlix-Pro-Team</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Vorlix Pro submits a blog post to many blog carnivals. LIST.bcl opens that carnival list at start.</source>
+        <translation>Vorlix Pro reicht einen Blogbeitrag bei vielen Blog-Karnevals ein. LIST.bcl öffnet diese Karnevalliste beim Start.</translation>
+    </message>
+    <message>
+        <source>Start the local carnival directory and work against it.</source>
+        <translation>Das lokale Karnevalverzeichnis starten und damit arbeiten.</translation>
+    </message>
+    <message>
+        <source>Use the carnival directory at URL (scheme, host and port).</source>
+        <translation>Das Karnevalverzeichnis unter URL verwenden (Schema, Host und Port).</translation>
+    </message>
+    <message>
+        <source>Look for updates in the control file at URL.</source>
+        <translation>Aktualisierungen in der Steuerdatei unter URL suchen.</translation>
+    </message>
+    <message>
+        <source>Accept only updates signed with this Ed25519 public key.</source>
+        <translation>Nur Aktualisierungen annehmen, die mit diesem öffentlichen Ed25519-Schlüssel signiert sind.</translation>
+    </message>
+    <message>
+        <source>Submit the post to every carnival of LIST.bcl without a window.</source>
+        <translation>Den Beitrag ohne Fenster bei jedem Karneval aus LIST.bcl einreichen.</translation>
+    </message>
+    <message>
+        <source>The post&apos;s address, for --submit.</source>
+        <translation>Die Adresse des Beitrags, für --submit.</translation>
+    </message>
+    <message>
+        <source>Fill the form field NAME with VALUE, for --submit (repeatable).</source>
+        <translation>Das Formularfeld NAME mit VALUE füllen, für --submit (wiederholbar).</translation>
+    </message>
+    <message>
+        <source>With --submit, send again to the carnivals already done.</source>
+        <translation>Mit --submit erneut an die schon erledigten Karnevals senden.</translation>
+    </message>
+    <message>
+        <source>Show this help and end.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version and end.</source>
+        <translation>Die Version des Programms zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>The carnival list to open.</source>
+        <translation>Die zu öffnende Karnevalliste.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>Vorlix Pro: %1 submitted, %2 refused, %3 unknown</source>
+        <translation>Vorlix Pro: %1 eingereicht, %2 abgelehnt, %3 unbekannt</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>Time (UTC)</source>
+        <translation>Zeit (UTC)</translation>
+    </message>
+    <message>
+        <source>Carnival</source>
+        <translation>Karneval</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>HTTP status</source>
+        <translation>HTTP-Status</translation>
+    </message>
+    <message>
+        <source>Permalink</source>
+        <translation>Permalink</translation>
+    </message>
+    <message>
+        <source>Post title</source>
+        <translation>Titel des Beitrags</translation>
+    </message>
+    <message>
+        <source>Carnival ref</source>
+        <translation>Karneval-Nr.</translation>
+    </message>
+    <message>
+        <source>Category ref</source>
+        <translation>Kategorie-Nr.</translation>
+    </message>
+    <message>
+        <source>List file</source>
+        <translation>Listendatei</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>Submission History</source>
+        <translation>Verlauf der Einreichungen</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>Permalink, carnival or post title</source>
+        <translation>Permalink, Karneval oder Titel des Beitrags</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>Als CSV exportieren...</translation>
+    </message>
+    <message>
+        <source>Submission attempts</source>
+        <translation>Einreichungsversuche</translation>
+    </message>
+    <message>
+        <source>The submission history is not available.</source>
+        <translation>Der Verlauf der Einreichungen ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>%1+ attempts</source>
+        <translation>%1+ Versuche</translation>
+    </message>
+    <message>
+        <source>1 attempt</source>
+        <translation>1 Versuch</translation>
+    </message>
+    <message>
+        <source>%1 attempts</source>
+        <translation>%1 Versuche</translation>
+    </message>
+    <message>
+        <source>Export Submission History</source>
+        <translation>Verlauf der Einreichungen exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files</source>
+        <translation>CSV-Dateien</translation>
+    </message>
+    <message>
+        <source>The history could not be exported: </source>
+        <translation>Der Verlauf konnte nicht exportiert werden: </translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Carnival submission form</source>
@@ -194,6 +373,44 @@
     <message>
         <source>Reset Page</source>
         <translation>Startseite</translation>
+    </message>
+</context>
+<context>
+    <name>QtDesktop</name>
+    <message>
+        <source>Page from the update</source>
+        <translation>Seite aus der Aktualisierung</translation>
+    </message>
+</context>
+<context>
+    <name>QuickFinderWindow</name>
+    <message>
+        <source>Enter Keyword Here:</source>
+        <translation>Stichwort eingeben:</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>Delete Row</source>
+        <translation>Zeile löschen</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Alle löschen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Total Results: </source>
+        <translation>Ergebnisse gesamt: </translation>
     </message>
 </context>
 <context>

@@ -25,26 +25,26 @@ bool isWebAddress(const QString& text)
 
 void describeOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(CommandLine::tr(
         "Vorlix Pro submits a blog post to many blog carnivals. LIST.bcl opens that carnival list "
         "at start."));
     parser.addOptions({
-        {kDemo, QStringLiteral("Start the local carnival directory and work against it.")},
-        {kSite, QStringLiteral("Use the carnival directory at URL (scheme, host and port)."),
+        {kDemo, CommandLine::tr("Start the local carnival directory and work against it.")},
+        {kSite, CommandLine::tr("Use the carnival directory at URL (scheme, host and port)."),
          QStringLiteral("URL")},
-        {kUpdateUrl, QStringLiteral("Look for updates in the control file at URL."), QStringLiteral("URL")},
-        {kUpdateKey, QStringLiteral("Accept only updates signed with this Ed25519 public key."),
+        {kUpdateUrl, CommandLine::tr("Look for updates in the control file at URL."), QStringLiteral("URL")},
+        {kUpdateKey, CommandLine::tr("Accept only updates signed with this Ed25519 public key."),
          QStringLiteral("BASE64")},
-        {kSubmit, QStringLiteral("Submit the post to every carnival of LIST.bcl without a window."),
+        {kSubmit, CommandLine::tr("Submit the post to every carnival of LIST.bcl without a window."),
          QStringLiteral("LIST.bcl")},
-        {kPermalink, QStringLiteral("The post's address, for --submit."), QStringLiteral("URL")},
-        {kField, QStringLiteral("Fill the form field NAME with VALUE, for --submit (repeatable)."),
+        {kPermalink, CommandLine::tr("The post's address, for --submit."), QStringLiteral("URL")},
+        {kField, CommandLine::tr("Fill the form field NAME with VALUE, for --submit (repeatable)."),
          QStringLiteral("NAME=VALUE")},
-        {kResubmit, QStringLiteral("With --submit, send again to the carnivals already done.")},
-        {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help and end.")},
-        {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the program's version and end.")},
+        {kResubmit, CommandLine::tr("With --submit, send again to the carnivals already done.")},
+        {{QStringLiteral("h"), kHelp}, CommandLine::tr("Show this help and end.")},
+        {{QStringLiteral("v"), kVersion}, CommandLine::tr("Show the program's version and end.")},
     });
-    parser.addPositionalArgument(QStringLiteral("LIST.bcl"), QStringLiteral("The carnival list to open."),
+    parser.addPositionalArgument(QStringLiteral("LIST.bcl"), CommandLine::tr("The carnival list to open."),
                                  QStringLiteral("[LIST.bcl]"));
 }
 

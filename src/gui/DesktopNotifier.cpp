@@ -28,10 +28,7 @@ DesktopNotifier::DesktopNotifier(const QString& desktopId, QWidget* window, cons
 
 QString DesktopNotifier::runEndText(int submitted, int refused, int unknown)
 {
-    return QStringLiteral("Vorlix Pro: %1 submitted, %2 refused, %3 unknown")
-        .arg(submitted)
-        .arg(refused)
-        .arg(unknown);
+    return tr("Vorlix Pro: %1 submitted, %2 refused, %3 unknown").arg(submitted).arg(refused).arg(unknown);
 }
 
 void DesktopNotifier::showProgress(int done, int total)
@@ -56,8 +53,8 @@ void DesktopNotifier::runEnded(int submitted, int refused, int unknown)
     // The action "default" is the click on the notification itself; the label shows where a
     // server draws it as a button.
     notify << QStringLiteral("Vorlix Pro") << m_notification << m_desktopId
-           << runEndText(submitted, refused, unknown) << QString()
-           << QStringList{kDefaultAction, QStringLiteral("Show")} << hints << -1;
+           << runEndText(submitted, refused, unknown) << QString() << QStringList{kDefaultAction, tr("Show")}
+           << hints << -1;
     // Asynchronous: a missing or slow notification service never holds up the window.
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {

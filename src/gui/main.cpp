@@ -114,6 +114,7 @@ void refuseToStart(const QString& reason)
 std::optional<int> answerWithoutWindow(int argc, char** argv)
 {
     const QCoreApplication core(argc, argv);
+    LanguageLoader::install(QLocale::system());
     QString error;
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments(), &error);
     if (!error.isEmpty() && CommandLine::asksForScriptRun(QCoreApplication::arguments())) {

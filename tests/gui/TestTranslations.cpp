@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -134,6 +135,38 @@ private slots:
     {
         QVERIFY(!LanguageLoader::install(QLocale(QLocale::Japanese, QLocale::Japan)));
         QCOMPARE(QCoreApplication::translate("MainWindow", "Auto Submit"), QString("Auto Submit"));
+    }
+
+    void helpSpeaksTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("German") << "de_DE.UTF-8"
+                                << QStringList{"Diese Hilfe zeigen und beenden.",
+                                               "Die zu öffnende Karnevalliste."};
+        QTest::newRow("Austrian German") << "de_AT.UTF-8" << QStringList{"Diese Hilfe zeigen und beenden."};
+        QTest::newRow("English") << "en_GB.UTF-8" << QStringList{"Show this help and end."};
+        QTest::newRow("a language without translation")
+            << "ja_JP.UTF-8" << QStringList{"Show this help and end."};
+    }
+
+    void helpSpeaksTheUsersLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, expected);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LC_ALL"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.insert(QStringLiteral("LANG"), lang);
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromUtf8(TestPaths::kProgram), {QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        const QString help = QString::fromUtf8(program.readAllStandardOutput());
+        for (const QString& text : expected)
+            QVERIFY2(help.contains(text), qPrintable(help));
     }
 
     // Last: the German translation stays installed from here on.
