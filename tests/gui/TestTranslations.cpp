@@ -3,6 +3,7 @@
 // text the window shows translated and every button's text inside its button.
 #include "ProgramHarness.h"
 #include "TestPaths.h"
+#include "gui/AboutBox.h"
 #include "gui/LanguageLoader.h"
 
 #include <QDirIterator>
@@ -193,18 +194,27 @@ private slots:
             QVERIFY2(german.value(text.key()) != text.value(),
                      qPrintable(text.key() + QStringLiteral(" still reads \"") + text.value() + '"'));
         }
-        // German words are longer: each button's text fits its button.
+        // German words are longer: each button placed by hand (the window's, the About box's) holds
+        // its text; the other windows' layouts size their buttons to their texts.
         QStringList tooNarrow;
         for (const QPushButton* button : window.findChildren<QPushButton*>()) {
             const int needed =
                 button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) + 6;
-            if (button->window() == &window && needed > button->width())
+            const bool placedByHand =
+                button->window() == &window || qobject_cast<AboutBox*>(button->window());
+            if (placedByHand && needed > button->width())
                 tooNarrow.append(QStringLiteral("%1 \"%2\" needs %3 pixels, has %4")
                                      .arg(button->objectName(), button->text())
                                      .arg(needed)
                                      .arg(button->width()));
         }
         QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
+        // So does the About box's panel its labels.
+        const QWidget* panel = program.windows->aboutBox().findChild<QWidget*>("submitPanel");
+        QCOMPARE(program.windows->aboutBox().findChild<QLabel*>("Comments")->text(),
+                 QString("Lizenz: GNU GPL 3 oder neuer"));
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            QVERIFY2(panel->contentsRect().contains(label->geometry()), qPrintable(label->text()));
     }
 };
 
