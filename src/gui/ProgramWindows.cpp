@@ -24,6 +24,9 @@ struct RunCounts
     int unknown = 0;
 };
 
+// The notification's counts. A row whose answer never came is reported as failed by the run, and so
+// counts as refused until the run reports such rows apart; a new outcome must be placed in the
+// switch, which names every outcome.
 RunCounts countsOf(const Submitter::RunSummary& run)
 {
     RunCounts counts;
