@@ -104,3 +104,23 @@ public slots:
         updates.append({appUri, properties});
     }
 };
+
+/// Counts the notification service's ActionInvoked signals that reach a connection: once the count
+/// is reached, every other receiver on that connection has had them too.
+class ActionCounter final : public QObject
+{
+    Q_OBJECT
+
+public:
+    int count = 0;
+
+    bool listenOn(QDBusConnection connection)
+    {
+        return connection.connect(FakeNotifications::kService, FakeNotifications::kPath,
+                                  FakeNotifications::kService, QStringLiteral("ActionInvoked"), this,
+                                  SLOT(onActionInvoked(uint, QString)));
+    }
+
+public slots:
+    void onActionInvoked(uint, const QString&) { ++count; }
+};

@@ -100,23 +100,25 @@ private slots:
         notifier.runEnded(1, 0, 0);
         QVERIFY(shown.wait());
 
-        // Another program's notification, and an action other than the click, leave it alone.
+        // Another program's notification, and an action other than the click, leave it alone (a
+        // raise would have taken the window out of its minimized state at once).
+        ActionCounter delivered;
+        QVERIFY(delivered.listenOn(program()));
         emitFromService("ActionInvoked", {8u, QStringLiteral("default")});
         emitFromService("ActionInvoked", {7u, QStringLiteral("other")});
-        QTest::qWait(200);
-        QVERIFY(!window.isActiveWindow());
+        QTRY_COMPARE(delivered.count, 2);
+        QVERIFY(window.isMinimized());
 
         emitFromService("ActionInvoked", {7u, QStringLiteral("default")});
         QTRY_VERIFY(window.isActiveWindow());
         QVERIFY(!window.isMinimized());
 
         // Once the notification is closed, a late click on its id is not ours.
-        other.activateWindow();
-        QTRY_VERIFY(other.isActiveWindow());
+        window.showMinimized();
         emitFromService("NotificationClosed", {7u, 2u});
         emitFromService("ActionInvoked", {7u, QStringLiteral("default")});
-        QTest::qWait(200);
-        QVERIFY(other.isActiveWindow());
+        QTRY_COMPARE(delivered.count, 4);
+        QVERIFY(window.isMinimized());
     }
 
     void theLauncherEntryFollowsTheRun()
@@ -145,7 +147,6 @@ private slots:
         notifier.showProgress(1, 2);
         notifier.runEnded(1, 0, 0);
         notifier.hideProgress();
-        QTest::qWait(200);
         QVERIFY(m_fake->calls.isEmpty());
         QVERIFY(m_listener->updates.isEmpty());
         QDBusConnection::disconnectFromBus(QStringLiteral("none"));
