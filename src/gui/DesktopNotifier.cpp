@@ -20,6 +20,8 @@ DesktopNotifier::DesktopNotifier(const QString& desktopId, QWidget* window, cons
 {
     if (!m_bus.isConnected())
         return;
+    m_bus.connect(kNotifications, kNotificationsPath, kNotifications, QStringLiteral("ActivationToken"), this,
+                  SLOT(onActivationToken(uint, QString)));
     m_bus.connect(kNotifications, kNotificationsPath, kNotifications, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kNotifications, kNotificationsPath, kNotifications, QStringLiteral("NotificationClosed"),
@@ -65,6 +67,15 @@ void DesktopNotifier::runEnded(int submitted, int refused, int unknown)
         }
         call->deleteLater();
     });
+}
+
+// A Wayland compositor raises a window only with a token from the user's action; the notification
+// service sends it just before the click, and Qt's Wayland support takes it from the environment
+// when the window asks to be activated.
+void DesktopNotifier::onActivationToken(uint id, const QString& token)
+{
+    if (id == m_notification && m_notification != 0 && !token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString& action)

@@ -35,6 +35,7 @@ signals:
     void notificationShown(uint id);
 
 private slots:
+    void onActivationToken(uint id, const QString& token);
     void onActionInvoked(uint id, const QString& action);
     void onNotificationClosed(uint id, uint reason);
 

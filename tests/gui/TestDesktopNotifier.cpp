@@ -109,9 +109,14 @@ private slots:
         QTRY_COMPARE(delivered.count, 2);
         QVERIFY(window.isMinimized());
 
+        // The click, with the activation token that a Wayland compositor wants for raising it.
+        emitFromService("ActivationToken", {7u, QStringLiteral("token-of-the-click")});
+        emitFromService("ActivationToken", {8u, QStringLiteral("someone-else's")});
         emitFromService("ActionInvoked", {7u, QStringLiteral("default")});
         QTRY_VERIFY(window.isActiveWindow());
         QVERIFY(!window.isMinimized());
+        QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("token-of-the-click"));
+        qunsetenv("XDG_ACTIVATION_TOKEN");
 
         // Once the notification is closed, a late click on its id is not ours.
         window.showMinimized();
