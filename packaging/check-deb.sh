@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder into a scratch folder and checks what apt would
 # see: its name and version, dependencies computed from the program's libraries plus the helpers
-# it loads at run time, and the files it installs.
+# it loads at run time, the files it installs, and what lintian says about it when installed.
 # usage: check-deb.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1 id=$2 version=$3
@@ -37,13 +37,23 @@ contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/vorlix-pro ./usr/share/doc/vorlix-pro/VorlixPro_Help.pdf \
     "./usr/share/applications/$id.desktop" "./usr/share/metainfo/$id.metainfo.xml" \
     "./usr/share/mime/packages/$id.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg" \
-    "./usr/share/icons/hicolor/48x48/apps/$id.png"; do
+    "./usr/share/icons/hicolor/48x48/apps/$id.png" ./usr/share/doc/vorlix-pro/copyright \
+    ./usr/share/doc/vorlix-pro/changelog.Debian.gz ./usr/share/man/man1/vorlix-pro.1.gz; do
     grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
 done
 grep -E ' \./usr/bin/vorlix-pro$' <<<"$contents" | grep -q '^-rwxr-xr-x root/root ' ||
     fail "usr/bin/vorlix-pro is not an executable owned by root"
 if grep -v ' \./usr/' <<<"$contents" | grep -qv ' \./$'; then
     fail "the package installs outside /usr: $(grep -v ' \./usr/' <<<"$contents")"
+fi
+
+# What Debian's own checker says: an error or a warning fails (informational tags pass).
+if command -v lintian >/dev/null; then
+    out=$(lintian --fail-on none "$deb" 2>&1) || fail "lintian did not run: $out"
+    if grep -E '^[EW]: ' <<<"$out"; then fail "lintian reports errors or warnings"; fi
+    echo "lintian: no error and no warning"
+else
+    echo "lintian is not installed: the package's Debian checks are left out"
 fi
 
 echo "$(basename "$deb"): Depends: $depends"

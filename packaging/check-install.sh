@@ -59,6 +59,29 @@ tag() { sed -n "s:.*<$1>\(.*\)</$1>.*:\1:p" "$metainfo"; }
 [ "$(tag mediatype)" = "$mimetype" ] || fail "AppStream does not provide $mimetype"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "AppStream has no release $version"
 
+# Debian's documents: the machine-readable copyright file, the changelog written from CHANGELOG.md
+# with this version on top, dated as the AppStream release, and a manual page man reads cleanly.
+doc="$share/doc/vorlix-pro"
+[ "$(head -n 1 "$doc/copyright" 2>/dev/null)" = \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "usr/share/doc/vorlix-pro/copyright is not in the machine-readable format"
+debian_changelog=$(gzip -dc "$doc/changelog.Debian.gz") || fail "no changelog.Debian.gz"
+[ "$(head -n 1 <<<"$debian_changelog")" = "vorlix-pro ($version-1) unstable; urgency=medium" ] ||
+    fail "changelog.Debian does not start with $version-1: $(head -n 1 <<<"$debian_changelog")"
+if command -v dpkg-parsechangelog >/dev/null; then
+    parsed=$(dpkg-parsechangelog -l- -SVersion <<<"$debian_changelog" 2>&1) || fail "dpkg-parsechangelog: $parsed"
+fi
+released=$(sed -n "s:.*<release version=\"$version\" date=\"\([0-9-]*\)\".*:\1:p" "$metainfo")
+gzip -dc "$doc/changelog.gz" | grep -qx "## $version ($released)" ||
+    fail "CHANGELOG.md has no entry \"## $version ($released)\" as the AppStream release"
+manpage="$stage/root/usr/share/man/man1/vorlix-pro.1.gz"
+[ -f "$manpage" ] || fail "no manual page usr/share/man/man1/vorlix-pro.1.gz"
+if command -v man >/dev/null; then # man-db, as lintian reads the page
+    out=$(gzip -dc "$manpage" | LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z - 2>&1 >/dev/null) ||
+        fail "man cannot read the manual page: $out"
+    [ -z "$out" ] || fail "man warns about the manual page: $out"
+fi
+
 # The desktop's MIME database accepts the type and maps *.bcl files to it as text.
 cp -r "$share/mime" "$stage/mime-db"
 out=$(update-mime-database "$stage/mime-db" 2>&1) || fail "update-mime-database: $out"

@@ -7,13 +7,14 @@ packages=(
     g++ cmake ninja-build pkg-config
     clang # libFuzzer and the sanitizers of the fuzz build (fuzz/)
     qt6-base-dev qt6-webengine-dev libgl-dev
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n # Qt Linguist: .ts to .qm; Qt's own translations
     libqt6sql6-sqlite # the SQLite driver of Qt SQL: the submission history
     libcurl4-openssl-dev libmspack-dev libcpp-httplib-dev libbenchmark-dev libsodium-dev
     xvfb xauth mscompress gcab curl openssl
     xdotool imagemagick # driving and capturing the program under Xvfb for screenshots
     at-spi2-core dbus-daemon python3-pyatspi # the screen reader's session (tests/accessibility)
     librsvg2-bin # the bitmap icons drawn from the SVG at build time
-    desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev # install and package checks
+    desktop-file-utils appstream shared-mime-info libxml2-utils dpkg-dev lintian # install and package checks
 )
 
 missing=()

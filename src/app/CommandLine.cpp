@@ -27,32 +27,32 @@ bool isWebAddress(const QString& text)
 
 void describeOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(CommandLine::tr(
         "Vorlix Pro submits a blog post to many blog carnivals. LIST.bcl opens that carnival list "
         "at start."));
     parser.addOptions({
-        {kDemo, QStringLiteral("Start the local carnival directory and work against it.")},
-        {kSite, QStringLiteral("Use the carnival directory at URL (scheme, host and port)."),
+        {kDemo, CommandLine::tr("Start the local carnival directory and work against it.")},
+        {kSite, CommandLine::tr("Use the carnival directory at URL (scheme, host and port)."),
          QStringLiteral("URL")},
-        {kUpdateUrl, QStringLiteral("Look for updates in the control file at URL."), QStringLiteral("URL")},
-        {kUpdateKey, QStringLiteral("Accept only updates signed with this Ed25519 public key."),
+        {kUpdateUrl, CommandLine::tr("Look for updates in the control file at URL."), QStringLiteral("URL")},
+        {kUpdateKey, CommandLine::tr("Accept only updates signed with this Ed25519 public key."),
          QStringLiteral("BASE64")},
-        {kSubmit, QStringLiteral("Submit the post to every carnival of LIST.bcl without a window."),
+        {kSubmit, CommandLine::tr("Submit the post to every carnival of LIST.bcl without a window."),
          QStringLiteral("LIST.bcl")},
-        {kPermalink, QStringLiteral("The post's address, for --submit."), QStringLiteral("URL")},
-        {kField, QStringLiteral("Fill the form field NAME with VALUE, for --submit (repeatable)."),
+        {kPermalink, CommandLine::tr("The post's address, for --submit."), QStringLiteral("URL")},
+        {kField, CommandLine::tr("Fill the form field NAME with VALUE, for --submit (repeatable)."),
          QStringLiteral("NAME=VALUE")},
-        {kResubmit, QStringLiteral("With --submit, send again to the carnivals already done or whose "
-                                   "outcome is unknown.")},
-        {kYes, QStringLiteral("With --submit, start a run of more than 1000 carnivals.")},
+        {kResubmit, CommandLine::tr("With --submit, send again to the carnivals already done or whose "
+                                    "outcome is unknown.")},
+        {kYes, CommandLine::tr("With --submit, start a run of more than 1000 carnivals.")},
         {kCheckUpdate,
-         QStringLiteral("Print what the update address offers and whether it would be installed, "
-                        "without a window; exit 0 when an update is offered, 1 when none, 2 on "
-                        "error.")},
-        {{QStringLiteral("h"), kHelp}, QStringLiteral("Show this help and end.")},
-        {{QStringLiteral("v"), kVersion}, QStringLiteral("Show the program's version and end.")},
+         CommandLine::tr("Print what the update address offers and whether it would be installed, "
+                         "without a window; exit 0 when an update is offered, 1 when none, 2 on "
+                         "error.")},
+        {{QStringLiteral("h"), kHelp}, CommandLine::tr("Show this help and end.")},
+        {{QStringLiteral("v"), kVersion}, CommandLine::tr("Show the program's version and end.")},
     });
-    parser.addPositionalArgument(QStringLiteral("LIST.bcl"), QStringLiteral("The carnival list to open."),
+    parser.addPositionalArgument(QStringLiteral("LIST.bcl"), CommandLine::tr("The carnival list to open."),
                                  QStringLiteral("[LIST.bcl]"));
 }
 
@@ -158,16 +158,16 @@ QString CommandLine::helpText()
 {
     QCommandLineParser parser;
     describeOptions(parser);
-    return parser.helpText() +
-           QStringLiteral("\nExit codes of --submit:\n"
-                          "  0    every carnival was submitted or skipped\n"
-                          "  1    some carnivals failed\n"
-                          "  2    bad input: the list, the permalink, the directory out of reach\n"
-                          "  3    the submission history cannot record the run, another run holds it, "
-                          "or it was started anew (--resubmit sends anyway): nothing more was sent\n"
-                          "  4    the outcome of a submission is unknown (this run or an earlier one): "
-                          "check the directory; --resubmit sends again\n"
-                          "  129, 130, 143  the run was ended by SIGHUP, SIGINT or SIGTERM\n");
+    return parser.helpText() + QLatin1Char('\n') +
+           CommandLine::tr("Exit codes of --submit:\n"
+                           "  0    every carnival was submitted or skipped\n"
+                           "  1    some carnivals failed\n"
+                           "  2    bad input: the list, the permalink, the directory out of reach\n"
+                           "  3    the submission history cannot record the run, another run holds it, "
+                           "or it was started anew (--resubmit sends anyway): nothing more was sent\n"
+                           "  4    the outcome of a submission is unknown (this run or an earlier one): "
+                           "check the directory; --resubmit sends again\n"
+                           "  129, 130, 143  the run was ended by SIGHUP, SIGINT or SIGTERM\n");
 }
 
 QString CommandLine::versionLine(const QString& versionText)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,4 +48,7 @@ struct CommandLine
     /// The line that `--version` prints, as "Vorlix Pro 3.2.0.28"; versionText is the program's
     /// version record as text.
     static QString versionLine(const QString& versionText);
+
+    // The options' descriptions are translated (last: the macro leaves the rest private).
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
 };

@@ -16,7 +16,7 @@ const QString kClearQuestion = QStringLiteral(
     "Are you sure you want to clear the list?\n\nChanges are not permanent until you click \"Save\"");
 const QString kStatusText =
     QStringLiteral("Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. "
-                   "All rights reserved.");
+                   "License: GNU GPL 3 or later.");
 constexpr int kEnter = 13;
 
 const Folders& systemFolders()

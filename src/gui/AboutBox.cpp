@@ -12,7 +12,7 @@ AboutBox::AboutBox(std::function<QString()> versionText, QWidget* parent)
     : QDialog(parent), m_versionText(std::move(versionText))
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(298, 213);
     QFont small = font();
     small.setPointSize(8);
@@ -39,10 +39,10 @@ AboutBox::AboutBox(std::function<QString()> versionText, QWidget* parent)
     product->setFont(bold);
     m_version = addLabel(panel, QStringLiteral("Version"), QStringLiteral("Version "), {112, 52});
     addLabel(panel, QStringLiteral("Copyright"), QStringLiteral("Copyright (c) Vorlix Software"), {112, 92});
-    addLabel(panel, QStringLiteral("Comments"), QStringLiteral("All rights reserved."), {112, 106});
-    addLabel(panel, QStringLiteral("Credit"), QStringLiteral("By the Vorlix Pro team"), {112, 136});
+    addLabel(panel, QStringLiteral("Comments"), tr("License: GNU GPL 3 or later"), {112, 106});
+    addLabel(panel, QStringLiteral("Credit"), tr("By the Vorlix Pro team"), {112, 136});
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setGeometry(111, 180, 75, 25);
     ok->setDefault(true);

@@ -70,27 +70,27 @@ QString HistoryModel::header(int column)
 {
     switch (column) {
     case Time:
-        return QStringLiteral("Time");
+        return QStringLiteral(QT_TR_NOOP("Time"));
     case Carnival:
-        return QStringLiteral("Carnival");
+        return QStringLiteral(QT_TR_NOOP("Carnival"));
     case Category:
-        return QStringLiteral("Category");
+        return QStringLiteral(QT_TR_NOOP("Category"));
     case Outcome:
-        return QStringLiteral("Outcome");
+        return QStringLiteral(QT_TR_NOOP("Outcome"));
     case Reason:
-        return QStringLiteral("Reason");
+        return QStringLiteral(QT_TR_NOOP("Reason"));
     case HttpStatus:
-        return QStringLiteral("HTTP status");
+        return QStringLiteral(QT_TR_NOOP("HTTP status"));
     case Permalink:
-        return QStringLiteral("Permalink");
+        return QStringLiteral(QT_TR_NOOP("Permalink"));
     case Title:
-        return QStringLiteral("Post title");
+        return QStringLiteral(QT_TR_NOOP("Post title"));
     case CarnivalRef:
-        return QStringLiteral("Carnival ref");
+        return QStringLiteral(QT_TR_NOOP("Carnival ref"));
     case CategoryRef:
-        return QStringLiteral("Category ref");
+        return QStringLiteral(QT_TR_NOOP("Category ref"));
     case ListFile:
-        return QStringLiteral("List file");
+        return QStringLiteral(QT_TR_NOOP("List file"));
     default:
         return {};
     }
@@ -155,7 +155,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (role != Qt::DisplayRole)
         return {};
-    return orientation == Qt::Horizontal ? QVariant(header(section)) : QVariant();
+    return orientation == Qt::Horizontal ? QVariant(tr(qPrintable(header(section)))) : QVariant();
 }
 
 bool HistoryModel::canFetchMore(const QModelIndex& parent) const
@@ -181,18 +181,18 @@ HistoryWindow::HistoryWindow(SubmissionHistory& history, Desktop& desktop, QWidg
     : QDialog(parent), m_history(history), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("historyWindow"));
-    setWindowTitle(QStringLiteral("Submission History"));
+    setWindowTitle(tr("Submission History"));
     resize(980, 420);
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    auto* caption = new QLabel(QStringLiteral("Filter:"), this);
+    auto* caption = new QLabel(tr("Filter:"), this);
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("historyFilter"));
-    m_filter->setPlaceholderText(QStringLiteral("Permalink, carnival or post title"));
+    m_filter->setPlaceholderText(tr("Permalink, carnival or post title"));
     m_filter->setClearButtonEnabled(true);
     caption->setBuddy(m_filter);
-    auto* exportButton = new QPushButton(QStringLiteral("Export CSV..."), this);
+    auto* exportButton = new QPushButton(tr("Export CSV..."), this);
     exportButton->setObjectName(QStringLiteral("exportCsvButton"));
     exportButton->setAutoDefault(false);
     top->addWidget(caption);
@@ -203,7 +203,7 @@ HistoryWindow::HistoryWindow(SubmissionHistory& history, Desktop& desktop, QWidg
     m_model = new HistoryModel(history, this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("historyTable"));
-    m_table->setAccessibleName(QStringLiteral("Submission attempts"));
+    m_table->setAccessibleName(tr("Submission attempts"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -258,15 +258,14 @@ void HistoryWindow::hideEvent(QHideEvent* event)
 void HistoryWindow::showCount()
 {
     if (!m_history.isOpen()) {
-        m_count->setText(m_history.problem().isEmpty()
-                             ? QStringLiteral("The submission history is not available.")
-                             : m_history.problem());
+        m_count->setText(m_history.problem().isEmpty() ? tr("The submission history is not available.")
+                                                       : m_history.problem());
         return;
     }
     const int shown = m_model->rowCount();
     m_count->setText(m_model->canFetchMore({})
-                         ? QStringLiteral("%1+ attempts").arg(shown)
-                         : QStringLiteral("%1 attempt%2").arg(shown).arg(shown == 1 ? "" : "s"));
+                         ? tr("%1+ attempts").arg(shown)
+                         : (shown == 1 ? tr("1 attempt") : tr("%1 attempts").arg(shown)));
 }
 
 QString HistoryWindow::selectedRowsText() const
@@ -292,25 +291,24 @@ QString HistoryWindow::withCsvExtension(const QString& path)
 
 void HistoryWindow::exportAsked()
 {
-    const QString chosen =
-        m_desktop.saveFileName(QStringLiteral("Export Submission History"),
-                               {{QStringLiteral("CSV files"), QStringLiteral("*.csv")}}, QString());
+    const QString chosen = m_desktop.saveFileName(tr("Export Submission History"),
+                                                  {{tr("CSV files"), QStringLiteral("*.csv")}}, QString());
     if (chosen.isEmpty())
         return;
     const QString path = withCsvExtension(chosen);
     // The dialog asked about the name as typed; the name it gets now may be another file's.
     if (path != chosen && QFileInfo::exists(path) &&
-        !m_desktop.askYesNo(QStringLiteral("Vorlix Pro"),
-                            QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                .arg(QDir::toNativeSeparators(path)),
-                            Desktop::Icon::Warning))
+        !m_desktop.askYesNo(
+            QStringLiteral("Vorlix Pro"),
+            tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
+            Desktop::Icon::Warning))
         return;
     QString error;
     if (!exportCsv(path, &error)) {
-        m_desktop.showMessage(QStringLiteral("The history could not be exported: ") + error);
+        m_desktop.showMessage(tr("The history could not be exported: ") + error);
         return;
     }
-    m_desktop.showMessage(QStringLiteral("The history was exported to\n") + QDir::toNativeSeparators(path));
+    m_desktop.showMessage(tr("The history was exported to\n") + QDir::toNativeSeparators(path));
 }
 
 bool HistoryWindow::exportCsv(const QString& path, QString* error)

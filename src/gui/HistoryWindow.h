@@ -48,6 +48,7 @@ public:
 
     /// The text of a cell, as shown and exported.
     static QString cellText(const SubmissionAttempt& attempt, int column);
+    /// A column's English name, as the CSV export writes it; the view shows it translated.
     static QString header(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;

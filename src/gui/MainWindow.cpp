@@ -30,8 +30,9 @@
 
 namespace {
 constexpr int kEnter = 13;
-const QString kDeleteItem = QStringLiteral("Delete Item");
-const QString kClearList = QStringLiteral("Clear List");
+// Named in the Edit menu's "Undo ..." and "Redo ...".
+const char* const kDeleteItem = QT_TRANSLATE_NOOP("MainWindow", "Delete Item");
+const char* const kClearList = QT_TRANSLATE_NOOP("MainWindow", "Clear List");
 const QString kGeometryKey = QStringLiteral("MainWindow/geometry");
 
 bool isEnterKey(const QKeyEvent* key)
@@ -61,10 +62,10 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("tabs"));
     // The page names its fields; the view itself is what the focus lands on first.
-    view1->setAccessibleName(QStringLiteral("Carnival submission form"));
-    view2->setAccessibleName(QStringLiteral("Carnival form for the new list"));
-    m_pages->addTab(buildSubmitTab(view1), QStringLiteral("Submit to Blog Carnivals"));
-    m_pages->addTab(buildNewListTab(view2), QStringLiteral("Create a New List"));
+    view1->setAccessibleName(tr("Carnival submission form"));
+    view2->setAccessibleName(tr("Carnival form for the new list"));
+    m_pages->addTab(buildSubmitTab(view1), tr("Submit to Blog Carnivals"));
+    m_pages->addTab(buildNewListTab(view2), tr("Create a New List"));
     setCentralWidget(m_pages);
 
     auto* status = new QStatusBar(this);
@@ -78,8 +79,8 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     progress->setObjectName(Controls::SubmitProgress);
     progress->setFixedWidth(160);
     progress->setTextVisible(true);
-    progress->setFormat(QStringLiteral("%v of %m"));
-    progress->setAccessibleName(QStringLiteral("Submission progress"));
+    progress->setFormat(tr("%v of %m"));
+    progress->setAccessibleName(tr("Submission progress"));
     status->addPermanentWidget(progress);
     setStatusBar(status);
     resize(672, 22 + 2 + 523 + 20);
@@ -155,7 +156,7 @@ void MainWindow::connectButtons()
 
 void MainWindow::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("File1"));
     const auto fileItem = [this, file](const QString& name, const QString& text, const QKeySequence& keys,
                                        std::function<void()> handler) {
@@ -164,20 +165,20 @@ void MainWindow::buildMenus()
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
     };
-    fileItem(QStringLiteral("openListAction"), QStringLiteral("&Open List..."),
-             QKeySequence(Qt::CTRL | Qt::Key_O), [this] { m_form.openList(); });
-    m_recentMenu = file->addMenu(QStringLiteral("Open &Recent"));
+    fileItem(QStringLiteral("openListAction"), tr("&Open List..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+             [this] { m_form.openList(); });
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
     m_recentMenu->setObjectName(QStringLiteral("openRecentMenu"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::listRecentLists);
-    fileItem(QStringLiteral("saveAction"), QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    fileItem(QStringLiteral("saveAction"), tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
              [this] { m_form.saveActiveList(); });
-    fileItem(QStringLiteral("saveAsAction"), QStringLiteral("Save &As..."),
+    fileItem(QStringLiteral("saveAsAction"), tr("Save &As..."),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { m_form.saveActiveListAs(); });
-    QAction* history = file->addAction(QStringLiteral("Submission &History..."));
+    QAction* history = file->addAction(tr("Submission &History..."));
     history->setObjectName(QStringLiteral("submissionHistoryAction"));
     connect(history, &QAction::triggered, this, [this] { run([this] { m_form.showHistory(); }); });
     file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    QAction* exit = file->addAction(tr("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("Exit1"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -195,35 +196,34 @@ void MainWindow::buildMenus()
     windowKey(QStringLiteral("refreshAction"), QKeySequence(Qt::Key_F5),
               [this] { m_form.refreshPage(m_form.activeTab() == 0 ? Tab::CurrentList : Tab::NewList); });
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
-    QAction* undo = m_undoGroup->createUndoAction(this, QStringLiteral("&Undo"));
+    QAction* undo = m_undoGroup->createUndoAction(this, tr("&Undo"));
     undo->setObjectName(QStringLiteral("undoAction"));
     undo->setShortcut(QKeySequence::Undo);
     edit->addAction(undo);
-    QAction* redo = m_undoGroup->createRedoAction(this, QStringLiteral("&Redo"));
+    QAction* redo = m_undoGroup->createRedoAction(this, tr("&Redo"));
     redo->setObjectName(QStringLiteral("redoAction"));
     redo->setShortcut(QKeySequence::Redo);
     edit->addAction(redo);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     const auto item = [this, help](const QString& name, const QString& text, std::function<void()> handler) {
         QAction* action = help->addAction(text);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
     };
-    item(QStringLiteral("helpAction"), QStringLiteral("&Help"), [this] { m_form.openHelp(); });
-    item(QStringLiteral("faqsAction"), QStringLiteral("&FAQs"), [this] { m_form.openFaqs(); });
-    item(QStringLiteral("videoTutorialAction"), QStringLiteral("Using &Vorlix Pro Video Tutorial"),
+    item(QStringLiteral("helpAction"), tr("&Help"), [this] { m_form.openHelp(); });
+    item(QStringLiteral("faqsAction"), tr("&FAQs"), [this] { m_form.openFaqs(); });
+    item(QStringLiteral("videoTutorialAction"), tr("Using &Vorlix Pro Video Tutorial"),
          [this] { m_form.openVideoTutorial(); });
-    item(QStringLiteral("checkForUpdatesAction"), QStringLiteral("Manually Check for &Updates"),
+    item(QStringLiteral("checkForUpdatesAction"), tr("Manually Check for &Updates"),
          [this] { m_form.checkForUpdates(); });
-    item(QStringLiteral("testimonialAction"), QStringLiteral("Leave a &Testimonial"),
+    item(QStringLiteral("testimonialAction"), tr("Leave a &Testimonial"),
          [this] { m_form.openTestimonialPage(); });
-    item(QStringLiteral("blogAction"), QStringLiteral("&Internet Business Blog"),
-         [this] { m_form.openBlog(); });
-    item(QStringLiteral("About1"), QStringLiteral("&About"), [this] { emit m_form.showAboutRequested(); });
+    item(QStringLiteral("blogAction"), tr("&Internet Business Blog"), [this] { m_form.openBlog(); });
+    item(QStringLiteral("About1"), tr("&About"), [this] { emit m_form.showAboutRequested(); });
 }
 
 QWidget* MainWindow::tabWithGroup(const QString& tabName, const QString& groupName, const QString& caption,
@@ -258,36 +258,34 @@ QWidget* MainWindow::buildSubmitTab(QWidget* view)
 {
     QWidget* box = nullptr;
     QWidget* tab = tabWithGroup(QStringLiteral("submitTab"), QStringLiteral("GroupBoxCurrentList"),
-                                QStringLiteral("Current List"), QStringLiteral("submitPanel"), view, &box);
-    addButton(box, QStringLiteral("openListButton"), QStringLiteral("Open List"), {23, 38, 75, 18});
-    addButton(box, QStringLiteral("addItemButton"), QStringLiteral("Add Item"), {23, 69, 75, 18});
-    addButton(box, QStringLiteral("deleteItemButton"), QStringLiteral("Delete Item"), {23, 100, 75, 18});
-    addButton(box, QStringLiteral("saveButton"), QStringLiteral("Save"), {23, 131, 75, 18});
-    addButton(box, QStringLiteral("clearListButton"), QStringLiteral("Clear List"), {23, 162, 75, 18});
-    addLabel(box, QStringLiteral("HeadingCarnivals1"), QStringLiteral("Blog Carnivals"), {124, 20});
-    addLabel(box, QStringLiteral("HeadingCategory1"), QStringLiteral("Category"), {382, 20});
+                                tr("Current List"), QStringLiteral("submitPanel"), view, &box);
+    addButton(box, QStringLiteral("openListButton"), tr("Open List"), {23, 38, 75, 18});
+    addButton(box, QStringLiteral("addItemButton"), tr("Add Item"), {23, 69, 75, 18});
+    addButton(box, QStringLiteral("deleteItemButton"), tr("Delete Item"), {23, 100, 75, 18});
+    addButton(box, QStringLiteral("saveButton"), tr("Save"), {23, 131, 75, 18});
+    addButton(box, QStringLiteral("clearListButton"), tr("Clear List"), {23, 162, 75, 18});
+    addLabel(box, QStringLiteral("HeadingCarnivals1"), tr("Blog Carnivals"), {124, 20});
+    addLabel(box, QStringLiteral("HeadingCategory1"), tr("Category"), {382, 20});
     m_grid1 = new CarnivalGridView(m_form.currentList, QStringLiteral("currentListGrid"), box);
     m_grid1->setGeometry(119, 36, 427, 152);
-    m_grid1->setAccessibleName(
-        QStringLiteral("Current List")); // a grid has no text a screen reader could read
+    m_grid1->setAccessibleName(tr("Current List")); // a grid has no text a screen reader could read
     connect(m_grid1, &CarnivalGridView::selectionChangedByUser, this,
             [this] { emit gridSelectionChangedByUser(1); });
-    addButton(box, QStringLiteral("quickFindButton"), QStringLiteral("Quick Finder"), {558, 49, 92, 18},
-              QStringLiteral("Quickly find carnivals related to your keyword"));
-    addButton(box, QStringLiteral("checkInactivesButton"), QStringLiteral("Check Inactives"),
-              {558, 83, 92, 18}, QStringLiteral("Check for expired carnivals in your list"));
-    addButton(box, QStringLiteral("manualSubmitButton"), QStringLiteral("Manual Submit"), {558, 117, 92, 18},
-              QStringLiteral("Submit one selected carnival at a time"));
-    addButton(box, QStringLiteral("autoSubmitButton"), QStringLiteral("Auto Submit"), {558, 151, 92, 20},
-              QStringLiteral("Automatically submit, starting from any point in your list"));
-    addLabel(box, QStringLiteral("currentListCaption"), QStringLiteral("Current List:"), {136, 191});
+    addButton(box, QStringLiteral("quickFindButton"), tr("Quick Finder"), {558, 49, 92, 18},
+              tr("Quickly find carnivals related to your keyword"));
+    addButton(box, QStringLiteral("checkInactivesButton"), tr("Check Inactives"), {558, 83, 92, 18},
+              tr("Check for expired carnivals in your list"));
+    addButton(box, QStringLiteral("manualSubmitButton"), tr("Manual Submit"), {558, 117, 92, 18},
+              tr("Submit one selected carnival at a time"));
+    addButton(box, QStringLiteral("autoSubmitButton"), tr("Auto Submit"), {558, 151, 92, 20},
+              tr("Automatically submit, starting from any point in your list"));
+    addLabel(box, QStringLiteral("currentListCaption"), tr("Current List:"), {136, 191});
     addLabel(box, Controls::ListName, QString(), {202, 191});
-    addButton(box, QStringLiteral("changeCategoryButton"), QStringLiteral("Change Category"),
-              {436, 192, 110, 18});
-    addLabel(box, QStringLiteral("listSizeCaption"), QStringLiteral("List Size:"), {574, 197});
+    addButton(box, QStringLiteral("changeCategoryButton"), tr("Change Category"), {436, 192, 110, 18});
+    addLabel(box, QStringLiteral("listSizeCaption"), tr("List Size:"), {574, 197});
     addLabel(box, Controls::ListTotal, QStringLiteral("0"), {622, 197});
-    addLabel(box, Controls::Submitting, QStringLiteral("Auto Submitting"), {314, 196});
-    addLabel(box, Controls::Submitting2, QStringLiteral("(Press Esc to Abort)"), {327, 216});
+    addLabel(box, Controls::Submitting, tr("Auto Submitting"), {314, 196});
+    addLabel(box, Controls::Submitting2, tr("(Press Esc to Abort)"), {327, 216});
     addPageButtons(box, QString());
 
     keepApart(box, QStringLiteral("currentListCaption"), Controls::ListName);
@@ -319,25 +317,24 @@ QWidget* MainWindow::buildNewListTab(QWidget* view)
 {
     QWidget* box = nullptr;
     QWidget* tab = tabWithGroup(QStringLiteral("newListTab"), QStringLiteral("GroupBoxNewList"),
-                                QStringLiteral("Create a New List"), QStringLiteral("Panel2"), view, &box);
-    addLabel(box, QStringLiteral("HeadingCarnivals2"), QStringLiteral("Blog Carnival"), {56, 20});
-    addLabel(box, QStringLiteral("HeadingCategory2"), QStringLiteral("Category"), {319, 20});
+                                tr("Create a New List"), QStringLiteral("Panel2"), view, &box);
+    addLabel(box, QStringLiteral("HeadingCarnivals2"), tr("Blog Carnival"), {56, 20});
+    addLabel(box, QStringLiteral("HeadingCategory2"), tr("Category"), {319, 20});
     m_grid2 = new CarnivalGridView(m_form.newList, QStringLiteral("newListGrid"), box);
     m_grid2->setGeometry(56, 36, 433, 151);
-    m_grid2->setAccessibleName(QStringLiteral("Create a New List"));
+    m_grid2->setAccessibleName(tr("Create a New List"));
     connect(m_grid2, &CarnivalGridView::selectionChangedByUser, this,
             [this] { emit gridSelectionChangedByUser(2); });
-    addButton(box, QStringLiteral("newListQuickFindButton"), QStringLiteral("Quick Finder"),
-              {527, 31, 82, 20}, QStringLiteral("Quickly find carnivals related to your keyword"));
-    addButton(box, QStringLiteral("addNewButton"), QStringLiteral("Add"), {527, 64, 82, 20});
-    addButton(box, QStringLiteral("deleteNewItemButton"), QStringLiteral("Delete Item"), {527, 97, 82, 20});
-    addButton(box, QStringLiteral("saveNewListButton"), QStringLiteral("Save List"), {527, 130, 82, 20});
-    addButton(box, QStringLiteral("clearNewListButton"), QStringLiteral("Clear List"), {527, 163, 82, 18});
-    addLabel(box, QStringLiteral("totalAddedCaption"), QStringLiteral("Total Added:"), {259, 190});
+    addButton(box, QStringLiteral("newListQuickFindButton"), tr("Quick Finder"), {527, 31, 82, 20},
+              tr("Quickly find carnivals related to your keyword"));
+    addButton(box, QStringLiteral("addNewButton"), tr("Add"), {527, 64, 82, 20});
+    addButton(box, QStringLiteral("deleteNewItemButton"), tr("Delete Item"), {527, 97, 82, 20});
+    addButton(box, QStringLiteral("saveNewListButton"), tr("Save List"), {527, 130, 82, 20});
+    addButton(box, QStringLiteral("clearNewListButton"), tr("Clear List"), {527, 163, 82, 18});
+    addLabel(box, QStringLiteral("totalAddedCaption"), tr("Total Added:"), {259, 190});
     addLabel(box, Controls::NewListTotal, QStringLiteral("0"), {324, 190});
     keepApart(box, QStringLiteral("totalAddedCaption"), Controls::NewListTotal);
-    addButton(box, QStringLiteral("changeNewCategoryButton"), QStringLiteral("Change Category"),
-              {390, 193, 99, 20});
+    addButton(box, QStringLiteral("changeNewCategoryButton"), tr("Change Category"), {390, 193, 99, 20});
     addPageButtons(box, QStringLiteral("newList"));
     new GroupStretcher(box, m_grid2, this);
     return tab;
@@ -362,14 +359,13 @@ void MainWindow::addPageButtons(QWidget* box, const QString& namePrefix)
         return namePrefix.isEmpty() ? base : namePrefix + base.at(0).toUpper() + base.mid(1);
     };
     // Read aloud, "<<" and ">>" say nothing.
-    addButton(box, name(QStringLiteral("backButton")), QStringLiteral("<<"), {16, 210, 25, 20},
-              QStringLiteral("Back"))
-        ->setAccessibleName(QStringLiteral("Back"));
+    addButton(box, name(QStringLiteral("backButton")), QStringLiteral("<<"), {16, 210, 25, 20}, tr("Back"))
+        ->setAccessibleName(tr("Back"));
     addButton(box, name(QStringLiteral("forwardButton")), QStringLiteral(">>"), {50, 210, 25, 20},
-              QStringLiteral("Forward"))
-        ->setAccessibleName(QStringLiteral("Forward"));
-    addButton(box, name(QStringLiteral("refreshButton")), QStringLiteral("Refresh"), {106, 210, 75, 20});
-    addButton(box, name(QStringLiteral("resetPageButton")), QStringLiteral("Reset Page"), {213, 210, 75, 20});
+              tr("Forward"))
+        ->setAccessibleName(tr("Forward"));
+    addButton(box, name(QStringLiteral("refreshButton")), tr("Refresh"), {106, 210, 75, 20});
+    addButton(box, name(QStringLiteral("resetPageButton")), tr("Reset Page"), {213, 210, 75, 20});
 }
 
 void MainWindow::addLabel(QWidget* parent, const QString& name, const QString& text, QPoint at)
@@ -482,10 +478,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::editList(Tab tab, const QString& step, const std::function<void()>& edit)
+void MainWindow::editList(Tab tab, const char* step, const std::function<void()>& edit)
 {
     ListUndo* undo = tab == Tab::CurrentList ? m_currentListUndo : m_newListUndo;
-    run([&] { undo->record(step, edit); });
+    run([&] { undo->record(tr(step), edit); });
 }
 
 void MainWindow::listRecentLists()
@@ -501,7 +497,7 @@ void MainWindow::listRecentLists()
         connect(item, &QAction::triggered, this, [this, path = paths[i]] { openListFile(path); });
     }
     if (paths.isEmpty())
-        m_recentMenu->addAction(QStringLiteral("No lists yet"))->setEnabled(false);
+        m_recentMenu->addAction(tr("No lists yet"))->setEnabled(false);
 }
 
 void MainWindow::openListFile(const QString& path)

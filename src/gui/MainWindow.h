@@ -66,7 +66,7 @@ private:
     void restorePlace();
     void rememberPlace();
     /// Runs a change of a list's rows as one step that Edit > Undo takes back.
-    void editList(Tab tab, const QString& step, const std::function<void()>& edit);
+    void editList(Tab tab, const char* step, const std::function<void()>& edit);
 
     MainController& m_form;
     QTabWidget* m_pages = nullptr;

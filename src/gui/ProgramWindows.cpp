@@ -1,17 +1,52 @@
 #include "gui/ProgramWindows.h"
 
+#include "app/BuildConfig.h"
 #include "app/MainController.h"
 #include "gui/AboutBox.h"
+#include "gui/DesktopNotifier.h"
 #include "gui/HistoryWindow.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDesktop.h"
 #include "gui/QuickFinderWindow.h"
 #include "gui/UpdateWizardDialog.h"
 #include "gui/WebEngineBrowserView.h"
+#include "platform/ControlNames.h"
 #include "platform/Network.h"
 #include "search/QuickFinderController.h"
 
 #include <QWebEngineView>
+
+namespace {
+struct RunCounts
+{
+    int submitted = 0;
+    int refused = 0;
+    int unknown = 0;
+};
+
+// The notification's counts: a failed row was refused or never left; an unknown one may have
+// arrived. A new outcome must be placed in the switch, which names every outcome.
+RunCounts countsOf(const Submitter::RunSummary& run)
+{
+    RunCounts counts;
+    for (const Submitter::RowReport& row : run.rows) {
+        switch (row.outcome) {
+        case Submitter::RowReport::Outcome::Submitted:
+            ++counts.submitted;
+            break;
+        case Submitter::RowReport::Outcome::Failed:
+            ++counts.refused;
+            break;
+        case Submitter::RowReport::Outcome::Unknown:
+            ++counts.unknown;
+            break;
+        case Submitter::RowReport::Outcome::Skipped:
+            break;
+        }
+    }
+    return counts;
+}
+} // namespace
 
 ProgramWindows::ProgramWindows(const AppSettings& settings)
     : m_desktop(std::make_unique<QtDesktop>()), m_network(std::make_unique<SystemNetwork>()),
@@ -40,6 +75,7 @@ ProgramWindows::ProgramWindows(const AppSettings& settings)
                      &QuickFinderWindow::showInFront);
     QObject::connect(m_form.get(), &MainController::showHistoryRequested, m_window.get(),
                      [this] { historyWindow().showInFront(); });
+    tellTheDesktopAboutRuns();
 }
 
 // The views' widgets belong to the window; the window goes first so that they are not deleted twice.
@@ -52,6 +88,34 @@ void ProgramWindows::start()
 {
     m_form->start();
     m_window->show();
+}
+
+// The run shows its progress bar from its start to its end: the launcher entry follows the bar,
+// and the bar's hiding is the run's end.
+void ProgramWindows::tellTheDesktopAboutRuns()
+{
+    m_notifier = new DesktopNotifier(QString::fromLatin1(BuildConfig::kAppId), m_window.get(),
+                                     QDBusConnection::sessionBus(), m_window.get());
+    QObject::connect(&m_form->controls, &ControlStates::changed, m_notifier, [this](const QString& control) {
+        if (control != Controls::SubmitProgress)
+            return;
+        const ControlStates& states = m_form->controls;
+        if (states.isVisible(control)) {
+            m_runUnderWay = true;
+            const QStringList parts = states.text(control).split(QLatin1Char('/'));
+            if (parts.size() == 2)
+                m_notifier->showProgress(parts[0].toInt(), parts[1].toInt());
+            return;
+        }
+        if (!std::exchange(m_runUnderWay, false))
+            return;
+        m_notifier->hideProgress();
+        const Submitter::RunSummary& run = m_form->submitter().lastRun();
+        if (run.end == Submitter::RunEnd::Closed)
+            return; // the window is going: nobody is waiting for this run's news
+        const RunCounts counts = countsOf(run);
+        m_notifier->runEnded(counts.submitted, counts.refused, counts.unknown);
+    });
 }
 
 HistoryWindow& ProgramWindows::historyWindow()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AboutBox;
+class DesktopNotifier;
 class HistoryWindow;
 class MainWindow;
 class QtDesktop;
@@ -38,6 +39,8 @@ public:
     HistoryWindow& historyWindow();
 
 private:
+    void tellTheDesktopAboutRuns();
+
     std::unique_ptr<QtDesktop> m_desktop;
     std::unique_ptr<SystemNetwork> m_network;
     std::unique_ptr<WebEngineBrowserView> m_view1;
@@ -47,4 +50,6 @@ private:
     AboutBox* m_about = nullptr;
     QuickFinderWindow* m_quickFinder = nullptr;
     HistoryWindow* m_history = nullptr;
+    DesktopNotifier* m_notifier = nullptr;
+    bool m_runUnderWay = false;
 };

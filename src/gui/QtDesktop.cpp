@@ -195,7 +195,7 @@ void QtDesktop::showHtmlDialog(const QString& address)
     dialog.resize(640, 480);
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    view.widget()->setAccessibleName(QStringLiteral("Page from the update"));
+    view.widget()->setAccessibleName(tr("Page from the update"));
     layout->addWidget(view.widget());
     // A page alone shows no way out but Esc: a Close button says it.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);

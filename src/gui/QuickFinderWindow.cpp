@@ -67,12 +67,12 @@ void QuickFinderWindow::build()
     boxLayout->setSpacing(6);
 
     auto* searchRow = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("Enter Keyword Here:"), box);
+    auto* label = new QLabel(tr("Enter Keyword Here:"), box);
     label->setObjectName(QuickFinder::KeywordLabel);
     m_keyword = new QLineEdit(box);
     m_keyword->setObjectName(QuickFinder::Keyword);
     label->setBuddy(m_keyword); // names the field for screen readers
-    auto* find = new QPushButton(QStringLiteral("Find"), box);
+    auto* find = new QPushButton(tr("Find"), box);
     find->setObjectName(QuickFinder::FindButton);
     find->setFixedWidth(51);
     searchRow->addWidget(label);
@@ -84,7 +84,7 @@ void QuickFinderWindow::build()
     m_results->setObjectName(QuickFinder::Results);
     m_results->setModel(&m_form.results);
     m_results->setToolTip(QuickFinder::kResultsHint);
-    m_results->setAccessibleName(QStringLiteral("Results"));
+    m_results->setAccessibleName(tr("Results"));
     m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_results->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,14 +109,13 @@ void QuickFinderWindow::build()
     };
     addButton(QuickFinder::AddButton, QuickFinder::kAddToCurrentList,
               [this] { m_form.addSelectedResults(); });
-    addButton(QuickFinder::DeleteRowButton, QStringLiteral("Delete Row"),
-              [this] { m_form.deleteCurrentResult(); });
-    addButton(QuickFinder::ClearAllButton, QStringLiteral("Clear All"), [this] { m_form.clearAllResults(); });
-    addButton(QuickFinder::CloseButton, QStringLiteral("Close"), [this] { m_form.closeFinder(); });
+    addButton(QuickFinder::DeleteRowButton, tr("Delete Row"), [this] { m_form.deleteCurrentResult(); });
+    addButton(QuickFinder::ClearAllButton, tr("Clear All"), [this] { m_form.clearAllResults(); });
+    addButton(QuickFinder::CloseButton, tr("Close"), [this] { m_form.closeFinder(); });
     boxLayout->addLayout(buttons);
 
     auto* totals = new QHBoxLayout;
-    auto* total = new QLabel(QStringLiteral("Total Results: "), box);
+    auto* total = new QLabel(tr("Total Results: "), box);
     total->setObjectName(QuickFinder::TotalLabel);
     auto* found = new QLabel(box);
     found->setObjectName(QuickFinder::FoundResults);

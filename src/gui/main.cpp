@@ -5,6 +5,7 @@
 #include "directory/CarnivalDirectory.h"
 #include "directory/DemoRelease.h"
 #include "gui/HeadlessSubmit.h"
+#include "gui/LanguageLoader.h"
 #include "gui/ProgramWindows.h"
 #include "lists/CarnivalList.h"
 #include "lists/ListFile.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -152,6 +154,7 @@ bool mistakeNeedsABox(const QStringList& arguments)
 std::optional<int> answerWithoutWindow(int argc, char** argv)
 {
     const QCoreApplication core(argc, argv);
+    LanguageLoader::install(QLocale::system());
     QString error;
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments(), &error);
     if (!error.isEmpty() && (CommandLine::asksForScriptRun(QCoreApplication::arguments()) ||
@@ -211,6 +214,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlix Pro"));
+    LanguageLoader::install(QLocale::system());
     // Lets Wayland compositors and docks match the window to the launcher and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildConfig::kAppId));
 

@@ -151,6 +151,10 @@ private slots:
         QVERIFY(about.isVisible());
         QCOMPARE(program.window().findChildren<AboutBox*>().size(), 1);
         QVERIFY(about.findChild<QLabel*>("Version")->text().startsWith("Version "));
+        QCOMPARE(about.findChild<QLabel*>("Comments")->text(), QString("License: GNU GPL 3 or later"));
+        const QWidget* panel = about.findChild<QWidget*>("submitPanel");
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            QVERIFY2(panel->contentsRect().contains(label->geometry()), qPrintable(label->objectName()));
         QVERIFY(AccessibleNames::readsAsWindow(about));
         QVERIFY2(AccessibleNames::unnamedControls(about).isEmpty(),
                  qPrintable(AccessibleNames::unnamedControls(about).join(", ")));

@@ -1,0 +1,222 @@
+// The translations: every text of every translations/*.ts is translated and keeps its source's
+// placeholders and accelerator; the German build shows German on the main window, with every
+// text the window shows translated and every button's text inside its button.
+#include "ProgramHarness.h"
+#include "TestPaths.h"
+#include "gui/AboutBox.h"
+#include "gui/LanguageLoader.h"
+
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QXmlStreamReader>
+
+struct Message
+{
+    QString file;
+    QString context;
+    QString source;
+    QString translation;
+    QString type; // "unfinished", "vanished", "obsolete" or empty for a finished translation
+};
+Q_DECLARE_METATYPE(Message)
+
+namespace {
+
+QList<Message> readMessages(const QString& path)
+{
+    QList<Message> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message message;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText();
+        } else if (xml.name() == u"message") {
+            message = {QFileInfo(path).fileName(), context, {}, {}, {}};
+        } else if (xml.name() == u"source") {
+            message.source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            message.type = xml.attributes().value(QStringLiteral("type")).toString();
+            message.translation = xml.readElementText();
+            messages.append(message);
+        }
+    }
+    if (xml.hasError())
+        messages.append(
+            {QFileInfo(path).fileName(), {}, xml.errorString(), {}, QStringLiteral("unreadable")});
+    return messages;
+}
+
+// The placeholders a text fills in (%1, %v...), sorted.
+QStringList placeholders(const QString& text)
+{
+    QStringList found;
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d+|[vm])"));
+    for (const QRegularExpressionMatch& match : placeholder.globalMatch(text))
+        found.append(match.captured());
+    found.sort();
+    return found;
+}
+
+// The number of accelerator marks ("&&" is a plain ampersand).
+int accelerators(QString text)
+{
+    return int(text.remove(QStringLiteral("&&")).count(QLatin1Char('&')));
+}
+
+// Every text the main window shows, by the name of the control or action that shows it.
+QMap<QString, QString> shownTexts(MainWindow& window)
+{
+    QMap<QString, QString> texts;
+    // The window's own controls, not those of the dialogs it owns.
+    const auto inWindow = [&window](const QWidget* widget) {
+        return widget->window() == &window && !widget->objectName().isEmpty();
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (inWindow(button))
+            texts.insert(button->objectName(), button->text());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (inWindow(label))
+            texts.insert(label->objectName(), label->text());
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        if (inWindow(box))
+            texts.insert(box->objectName(), box->title());
+    for (const QAction* action : window.menuBar()->actions())
+        texts.insert(QStringLiteral("menu ") + action->text(), action->text());
+    for (const QAction* action : window.findChildren<QAction*>())
+        if (!action->objectName().isEmpty())
+            texts.insert(action->objectName(), action->text());
+    const QTabWidget* pages = window.pageControl();
+    for (int i = 0; i < pages->count(); ++i)
+        texts.insert(QStringLiteral("tab %1").arg(i), pages->tabText(i));
+    return texts;
+}
+} // namespace
+
+class TestTranslations final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyTextIsTranslated_data()
+    {
+        QTest::addColumn<Message>("message");
+        QDirIterator files(QString::fromUtf8(TestPaths::kTranslations), {QStringLiteral("*.ts")});
+        int count = 0;
+        while (files.hasNext()) {
+            for (const Message& message : readMessages(files.next())) {
+                QTest::addRow("%s %s", qPrintable(message.file), qPrintable(message.source)) << message;
+                ++count;
+            }
+        }
+        QVERIFY2(count > 0, "no translation found in translations/");
+    }
+
+    void everyTextIsTranslated()
+    {
+        QFETCH(Message, message);
+        QVERIFY2(message.type.isEmpty(), qPrintable(QStringLiteral("marked ") + message.type));
+        QVERIFY(!message.translation.trimmed().isEmpty());
+        QCOMPARE(placeholders(message.translation), placeholders(message.source));
+        QCOMPARE(accelerators(message.translation), accelerators(message.source));
+    }
+
+    void aLanguageWithoutTranslationStaysEnglish()
+    {
+        QVERIFY(!LanguageLoader::install(QLocale(QLocale::Japanese, QLocale::Japan)));
+        QCOMPARE(QCoreApplication::translate("MainWindow", "Auto Submit"), QString("Auto Submit"));
+    }
+
+    void helpSpeaksTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("German") << "de_DE.UTF-8"
+                                << QStringList{"Diese Hilfe zeigen und beenden.",
+                                               "Die zu öffnende Karnevalliste."};
+        QTest::newRow("Austrian German") << "de_AT.UTF-8" << QStringList{"Diese Hilfe zeigen und beenden."};
+        QTest::newRow("English") << "en_GB.UTF-8" << QStringList{"Show this help and end."};
+        QTest::newRow("a language without translation")
+            << "ja_JP.UTF-8" << QStringList{"Show this help and end."};
+    }
+
+    void helpSpeaksTheUsersLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, expected);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LC_ALL"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.insert(QStringLiteral("LANG"), lang);
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromUtf8(TestPaths::kProgram), {QStringLiteral("--help")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        const QString help = QString::fromUtf8(program.readAllStandardOutput());
+        for (const QString& text : expected)
+            QVERIFY2(help.contains(text), qPrintable(help));
+    }
+
+    // Last: the German translation stays installed from here on.
+    void theGermanBuildShowsGermanOnTheMainWindow()
+    {
+        QMap<QString, QString> english;
+        {
+            ProgramHarness program;
+            english = shownTexts(program.window());
+        }
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        ProgramHarness program;
+        MainWindow& window = program.window();
+        QCOMPARE(window.pageControl()->tabText(0), QString("Bei Blog-Karnevals einreichen"));
+        QCOMPARE(window.findChild<QPushButton*>("autoSubmitButton")->text(), QString("Alle senden"));
+        QCOMPARE(window.menuBar()->actions().first()->text(), QString("&Datei"));
+
+        // Every text that has letters reads differently from the English one: none was left out.
+        const QMap<QString, QString> german = shownTexts(window);
+        static const QRegularExpression letters(QStringLiteral("[A-Za-z]"));
+        for (auto text = english.cbegin(); text != english.cend(); ++text) {
+            if (!text.value().contains(letters) || text.key().startsWith(QStringLiteral("menu ")))
+                continue;
+            QVERIFY2(german.value(text.key()) != text.value(),
+                     qPrintable(text.key() + QStringLiteral(" still reads \"") + text.value() + '"'));
+        }
+        // German words are longer: each button placed by hand (the window's, the About box's) holds
+        // its text; the other windows' layouts size their buttons to their texts.
+        QStringList tooNarrow;
+        for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+            const int needed =
+                button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) + 6;
+            const bool placedByHand =
+                button->window() == &window || qobject_cast<AboutBox*>(button->window());
+            if (placedByHand && needed > button->width())
+                tooNarrow.append(QStringLiteral("%1 \"%2\" needs %3 pixels, has %4")
+                                     .arg(button->objectName(), button->text())
+                                     .arg(needed)
+                                     .arg(button->width()));
+        }
+        QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
+        // So does the About box's panel its labels.
+        const QWidget* panel = program.windows->aboutBox().findChild<QWidget*>("submitPanel");
+        QCOMPARE(program.windows->aboutBox().findChild<QLabel*>("Comments")->text(),
+                 QString("Lizenz: GNU GPL 3 oder neuer"));
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            QVERIFY2(panel->contentsRect().contains(label->geometry()), qPrintable(label->text()));
+    }
+};
+
+QTEST_MAIN(TestTranslations)
+#include "TestTranslations.moc"

@@ -1,0 +1,493 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>AboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>License: GNU GPL 3 or later</source>
+        <translation>Lizenz: GNU GPL 3 oder neuer</translation>
+    </message>
+    <message>
+        <source>By the Vorlix Pro team</source>
+        <translation>Vom Vorlix-Pro-Team</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Vorlix Pro submits a blog post to many blog carnivals. LIST.bcl opens that carnival list at start.</source>
+        <translation>Vorlix Pro reicht einen Blogbeitrag bei vielen Blog-Karnevals ein. LIST.bcl öffnet diese Karnevalliste beim Start.</translation>
+    </message>
+    <message>
+        <source>Start the local carnival directory and work against it.</source>
+        <translation>Das lokale Karnevalverzeichnis starten und damit arbeiten.</translation>
+    </message>
+    <message>
+        <source>Use the carnival directory at URL (scheme, host and port).</source>
+        <translation>Das Karnevalverzeichnis unter URL verwenden (Schema, Host und Port).</translation>
+    </message>
+    <message>
+        <source>Look for updates in the control file at URL.</source>
+        <translation>Aktualisierungen in der Steuerdatei unter URL suchen.</translation>
+    </message>
+    <message>
+        <source>Accept only updates signed with this Ed25519 public key.</source>
+        <translation>Nur Aktualisierungen annehmen, die mit diesem öffentlichen Ed25519-Schlüssel signiert sind.</translation>
+    </message>
+    <message>
+        <source>Submit the post to every carnival of LIST.bcl without a window.</source>
+        <translation>Den Beitrag ohne Fenster bei jedem Karneval aus LIST.bcl einreichen.</translation>
+    </message>
+    <message>
+        <source>The post&apos;s address, for --submit.</source>
+        <translation>Die Adresse des Beitrags, für --submit.</translation>
+    </message>
+    <message>
+        <source>Fill the form field NAME with VALUE, for --submit (repeatable).</source>
+        <translation>Das Formularfeld NAME mit VALUE füllen, für --submit (wiederholbar).</translation>
+    </message>
+    <message>
+        <source>Show this help and end.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version and end.</source>
+        <translation>Die Version des Programms zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>The carnival list to open.</source>
+        <translation>Die zu öffnende Karnevalliste.</translation>
+    </message>
+    <message>
+        <source>With --submit, send again to the carnivals already done or whose outcome is unknown.</source>
+        <translation>Mit --submit erneut an die Karnevals senden, die den Beitrag schon haben oder deren Ergebnis unbekannt ist.</translation>
+    </message>
+    <message>
+        <source>With --submit, start a run of more than 1000 carnivals.</source>
+        <translation>Mit --submit einen Lauf mit mehr als 1000 Karnevals starten.</translation>
+    </message>
+    <message>
+        <source>Print what the update address offers and whether it would be installed, without a window; exit 0 when an update is offered, 1 when none, 2 on error.</source>
+        <translation>Ohne Fenster ausgeben, was die Update-Adresse anbietet und ob es installiert würde; Exit-Code 0, wenn ein Update angeboten wird, 1, wenn keines, 2 bei einem Fehler.</translation>
+    </message>
+    <message>
+        <source>Exit codes of --submit:
+  0    every carnival was submitted or skipped
+  1    some carnivals failed
+  2    bad input: the list, the permalink, the directory out of reach
+  3    the submission history cannot record the run, another run holds it, or it was started anew (--resubmit sends anyway): nothing more was sent
+  4    the outcome of a submission is unknown (this run or an earlier one): check the directory; --resubmit sends again
+  129, 130, 143  the run was ended by SIGHUP, SIGINT or SIGTERM
+</source>
+        <translation>Exit-Codes von --submit:
+  0    jeder Karneval wurde eingereicht oder übersprungen
+  1    einige Karnevals sind fehlgeschlagen
+  2    ungültige Eingabe: die Liste, der Permalink, das Verzeichnis nicht erreichbar
+  3    der Einreichungsverlauf kann den Lauf nicht aufzeichnen, ein anderer Lauf hält ihn, oder er wurde neu begonnen (--resubmit sendet trotzdem): es wurde nichts mehr gesendet
+  4    das Ergebnis einer Einreichung ist unbekannt (in diesem oder einem früheren Lauf): prüfen Sie das Verzeichnis; --resubmit sendet erneut
+  129, 130, 143  der Lauf wurde durch SIGHUP, SIGINT oder SIGTERM beendet
+</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>Vorlix Pro: %1 submitted, %2 refused, %3 unknown</source>
+        <translation>Vorlix Pro: %1 eingereicht, %2 abgelehnt, %3 unbekannt</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>Carnival</source>
+        <translation>Karneval</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>HTTP status</source>
+        <translation>HTTP-Status</translation>
+    </message>
+    <message>
+        <source>Permalink</source>
+        <translation>Permalink</translation>
+    </message>
+    <message>
+        <source>Post title</source>
+        <translation>Titel des Beitrags</translation>
+    </message>
+    <message>
+        <source>Carnival ref</source>
+        <translation>Karneval-Nr.</translation>
+    </message>
+    <message>
+        <source>Category ref</source>
+        <translation>Kategorie-Nr.</translation>
+    </message>
+    <message>
+        <source>List file</source>
+        <translation>Listendatei</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>Submission History</source>
+        <translation>Verlauf der Einreichungen</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>Permalink, carnival or post title</source>
+        <translation>Permalink, Karneval oder Titel des Beitrags</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>Als CSV exportieren...</translation>
+    </message>
+    <message>
+        <source>Submission attempts</source>
+        <translation>Einreichungsversuche</translation>
+    </message>
+    <message>
+        <source>The submission history is not available.</source>
+        <translation>Der Verlauf der Einreichungen ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>%1+ attempts</source>
+        <translation>%1+ Versuche</translation>
+    </message>
+    <message>
+        <source>1 attempt</source>
+        <translation>1 Versuch</translation>
+    </message>
+    <message>
+        <source>%1 attempts</source>
+        <translation>%1 Versuche</translation>
+    </message>
+    <message>
+        <source>Export Submission History</source>
+        <translation>Verlauf der Einreichungen exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files</source>
+        <translation>CSV-Dateien</translation>
+    </message>
+    <message>
+        <source>The history could not be exported: </source>
+        <translation>Der Verlauf konnte nicht exportiert werden: </translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existiert bereits.
+Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
+        <source>The history was exported to
+</source>
+        <translation>Der Verlauf wurde exportiert nach
+</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Carnival submission form</source>
+        <translation>Einreichungsformular des Blog-Karnevals</translation>
+    </message>
+    <message>
+        <source>Carnival form for the new list</source>
+        <translation>Karnevalsformular für die neue Liste</translation>
+    </message>
+    <message>
+        <source>Submit to Blog Carnivals</source>
+        <translation>Bei Blog-Karnevals einreichen</translation>
+    </message>
+    <message>
+        <source>Create a New List</source>
+        <translation>Neue Liste anlegen</translation>
+    </message>
+    <message>
+        <source>%v of %m</source>
+        <translation>%v von %m</translation>
+    </message>
+    <message>
+        <source>Submission progress</source>
+        <translation>Fortschritt der Einreichung</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Open List...</source>
+        <translation>Liste ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Submission &amp;History...</source>
+        <translation>&amp;Verlauf der Einreichungen...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;FAQs</source>
+        <translation>Häufige &amp;Fragen</translation>
+    </message>
+    <message>
+        <source>Using &amp;Vorlix Pro Video Tutorial</source>
+        <translation>&amp;Videoanleitung zu Vorlix Pro</translation>
+    </message>
+    <message>
+        <source>Manually Check for &amp;Updates</source>
+        <translation>Nach &amp;Aktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>Leave a &amp;Testimonial</source>
+        <translation>&amp;Erfahrungsbericht schreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Internet Business Blog</source>
+        <translation>&amp;Internet-Business-Blog</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>Current List</source>
+        <translation>Aktuelle Liste</translation>
+    </message>
+    <message>
+        <source>Open List</source>
+        <translation>Liste öffnen</translation>
+    </message>
+    <message>
+        <source>Add Item</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Item</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <source>Blog Carnivals</source>
+        <translation>Blog-Karnevals</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
+    <message>
+        <source>Quick Finder</source>
+        <translation>Schnellsuche</translation>
+    </message>
+    <message>
+        <source>Quickly find carnivals related to your keyword</source>
+        <translation>Karnevals zu Ihrem Stichwort schnell finden</translation>
+    </message>
+    <message>
+        <source>Check Inactives</source>
+        <translation>Inaktive prüfen</translation>
+    </message>
+    <message>
+        <source>Check for expired carnivals in your list</source>
+        <translation>Abgelaufene Karnevals in Ihrer Liste suchen</translation>
+    </message>
+    <message>
+        <source>Manual Submit</source>
+        <translation>Einzeln senden</translation>
+    </message>
+    <message>
+        <source>Submit one selected carnival at a time</source>
+        <translation>Jeweils den ausgewählten Karneval einreichen</translation>
+    </message>
+    <message>
+        <source>Auto Submit</source>
+        <translation>Alle senden</translation>
+    </message>
+    <message>
+        <source>Automatically submit, starting from any point in your list</source>
+        <translation>Automatisch einreichen, ab jeder beliebigen Zeile Ihrer Liste</translation>
+    </message>
+    <message>
+        <source>Current List:</source>
+        <translation>Aktuelle Liste:</translation>
+    </message>
+    <message>
+        <source>Change Category</source>
+        <translation>Neue Kategorie</translation>
+    </message>
+    <message>
+        <source>List Size:</source>
+        <translation>Listengröße:</translation>
+    </message>
+    <message>
+        <source>Auto Submitting</source>
+        <translation>Sendet automatisch</translation>
+    </message>
+    <message>
+        <source>(Press Esc to Abort)</source>
+        <translation>(Abbrechen mit Esc)</translation>
+    </message>
+    <message>
+        <source>Blog Carnival</source>
+        <translation>Blog-Karneval</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Save List</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Total Added:</source>
+        <translation>Hinzugefügt:</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Reset Page</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>No lists yet</source>
+        <translation>Noch keine Listen</translation>
+    </message>
+</context>
+<context>
+    <name>QtDesktop</name>
+    <message>
+        <source>Page from the update</source>
+        <translation>Seite aus der Aktualisierung</translation>
+    </message>
+</context>
+<context>
+    <name>QuickFinderWindow</name>
+    <message>
+        <source>Enter Keyword Here:</source>
+        <translation>Stichwort eingeben:</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>Delete Row</source>
+        <translation>Zeile löschen</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>Alle löschen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Total Results: </source>
+        <translation>Ergebnisse gesamt: </translation>
+    </message>
+</context>
+<context>
+    <name>WebEngineBrowserView</name>
+    <message>
+        <source>The browser view is gone.</source>
+        <translation>Die Browseransicht ist nicht mehr vorhanden.</translation>
+    </message>
+    <message>
+        <source>The view holds no HTML document.</source>
+        <translation>Die Ansicht enthält kein HTML-Dokument.</translation>
+    </message>
+    <message>
+        <source>The page went away during the operation.</source>
+        <translation>Die Seite ist während des Vorgangs verschwunden.</translation>
+    </message>
+    <message>
+        <source>The page did not answer within %1 ms.</source>
+        <translation>Die Seite hat nicht innerhalb von %1 ms geantwortet.</translation>
+    </message>
+</context>
+</TS>
