@@ -96,6 +96,10 @@
   129, 130, 143  der Lauf wurde durch SIGHUP, SIGINT oder SIGTERM beendet
 </translation>
     </message>
+    <message>
+        <source>With --submit, also show the browser engine&apos;s own messages.</source>
+        <translation>Mit --submit auch die eigenen Meldungen der Browser-Engine zeigen.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopNotifier</name>

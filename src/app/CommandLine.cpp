@@ -15,6 +15,7 @@ const QString kPermalink = QStringLiteral("permalink");
 const QString kField = QStringLiteral("field");
 const QString kResubmit = QStringLiteral("resubmit");
 const QString kYes = QStringLiteral("yes");
+const QString kVerbose = QStringLiteral("verbose");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 const QString kCheckUpdate = QStringLiteral("check-update");
@@ -45,6 +46,7 @@ void describeOptions(QCommandLineParser& parser)
         {kResubmit, CommandLine::tr("With --submit, send again to the carnivals already done or whose "
                                     "outcome is unknown.")},
         {kYes, CommandLine::tr("With --submit, start a run of more than 1000 carnivals.")},
+        {kVerbose, CommandLine::tr("With --submit, also show the browser engine's own messages.")},
         {kCheckUpdate,
          CommandLine::tr("Print what the update address offers and whether it would be installed, "
                          "without a window; exit 0 when an update is offered, 1 when none, 2 on "
@@ -94,8 +96,9 @@ QString combinationError(const CommandLine& line)
 {
     if (line.submitList && line.listFile)
         return QStringLiteral("--submit names the list; give no other list file");
-    if (!line.submitList && (line.permalink || !line.fields.isEmpty() || line.resubmit || line.yes))
-        return QStringLiteral("--permalink, --field, --resubmit and --yes go with --submit");
+    if (!line.submitList &&
+        (line.permalink || !line.fields.isEmpty() || line.resubmit || line.yes || line.verbose))
+        return QStringLiteral("--permalink, --field, --resubmit, --yes and --verbose go with --submit");
     return {};
 }
 } // namespace
@@ -115,6 +118,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, QString* error)
     line.demo = parser.isSet(kDemo);
     line.resubmit = parser.isSet(kResubmit);
     line.yes = parser.isSet(kYes);
+    line.verbose = parser.isSet(kVerbose);
     QString siteError, updateUrlError, updateKeyError, fieldError, listError;
     line.site = webAddress(parser, kSite, &siteError);
     line.updateUrl = webAddress(parser, kUpdateUrl, &updateUrlError);

@@ -31,7 +31,8 @@ struct CommandLine
     std::optional<QString> permalink;
     QList<Field> fields;
     bool resubmit = false;
-    bool yes = false; // a run of more than 1000 carnivals starts without asking
+    bool yes = false;     // a run of more than 1000 carnivals starts without asking
+    bool verbose = false; // the browser engine's own messages are shown
 
     // Print and end without a window.
     bool help = false;

@@ -12,6 +12,7 @@
 #include "site/FormTab.h"
 #include "site/PageAccess.h"
 #include "site/Permalink.h"
+#include "site/PostDetails.h"
 #include "site/ScratchValues.h"
 #include "site/SqliteSubmissionHistory.h"
 #include "site/SubmitPage.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 constexpr int kFormTimeoutMs = 60000;
@@ -223,6 +225,17 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
             return badInput(err, QStringLiteral("the directory at %1 is out of reach").arg(page.address()));
     }
     try {
+        // The details the window remembered come first, where the form has their fields; --field wins.
+        QSet<QString> named;
+        for (const auto& field : options.fields)
+            named.insert(field.first);
+        PostDetails remembered;
+        if (!options.postDetailsFile.isEmpty())
+            remembered.keepIn(options.postDetailsFile);
+        for (auto it = remembered.values().cbegin(); it != remembered.values().cend(); ++it)
+            if (!named.contains(it.key()))
+                for (const Element element : view.elementsNamed(it.key()))
+                    view.setAttribute(element, QStringLiteral("value"), it.value());
         QList<QPair<QString, QString>> fields = options.fields;
         fields.prepend({QString::fromLatin1(SubmitPage::kPermalinkField), options.permalink});
         for (const auto& [name, value] : std::as_const(fields)) {
@@ -238,7 +251,23 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     }
 
     int number = 0;
+    // On a terminal the row under way is one line that is drawn over; elsewhere each is a line of its own.
+    const bool terminal = ::isatty(::fileno(err)) == 1;
+    bool progressShown = false;
+    const auto clearProgress = [&] {
+        if (progressShown)
+            std::fputs("\r\033[K", err);
+        progressShown = false;
+    };
+    submitter.onRowStarted = [&](int row, int total, const QString& carnival) {
+        clearProgress();
+        std::fprintf(err, terminal ? "%d of %d: %s" : "submitting %d of %d: %s\n", row, total,
+                     qUtf8Printable(carnival));
+        std::fflush(err);
+        progressShown = terminal;
+    };
     submitter.onRowEnded = [&](const Submitter::RowReport& row) {
+        clearProgress();
         std::fprintf(out, "%d/%d %s: %s\n", ++number, listed, qUtf8Printable(row.carnival),
                      qUtf8Printable(outcomeText(row)));
         std::fflush(out);
@@ -251,6 +280,7 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         return badInput(err, QString::fromUtf8(error.what()));
     }
 
+    clearProgress();
     const Submitter::RunSummary& run = submitter.lastRun();
     if (run.end == Submitter::RunEnd::NotStarted)
         return badInput(err, desktop.messages.isEmpty()

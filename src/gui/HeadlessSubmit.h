@@ -19,7 +19,8 @@ struct HeadlessSubmitOptions
     bool resubmit =
         false;        // also sends to carnivals whose outcome is unknown, and despite a history started anew
     bool yes = false; // a run of more than Submitter::kLongRun carnivals starts
-    QString historyFile; // empty: the user's data folder
+    QString historyFile;     // empty: the user's data folder
+    QString postDetailsFile; // the details the window remembered (blog name, e-mail...); empty: none
 };
 
 /// The exit codes of a run without a window.

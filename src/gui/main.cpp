@@ -24,6 +24,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -180,15 +181,32 @@ std::optional<int> answerWithoutWindow(int argc, char** argv)
 }
 } // namespace
 
+// What the toolkit and the browser engine say about themselves (graphics, sandbox, paths) is noise
+// between a script run's own lines.
+void dropToolkitMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::abort();
+    }
+}
+
 // A script run needs no display: the view works offscreen.
 void runOffscreenForScripts(int argc, char** argv)
 {
+    bool script = false;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if ((argument == "--submit" || argument.startsWith("--submit=")) &&
-            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        script = script || argument == "--submit" || argument.startsWith("--submit=");
+        verbose = verbose || argument == "--verbose";
     }
+    if (!script)
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!verbose)
+        qInstallMessageHandler(dropToolkitMessages);
 }
 
 int submitWithoutWindow(const CommandLine& line)
@@ -201,6 +219,8 @@ int submitWithoutWindow(const CommandLine& line)
     options.site = line.site.value_or(QString::fromLatin1(BuildConfig::kSiteUrl));
     options.resubmit = line.resubmit;
     options.yes = line.yes;
+    options.postDetailsFile = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                              QStringLiteral("/post-details.json");
     return runHeadlessSubmit(options, stdout, stderr);
 }
 

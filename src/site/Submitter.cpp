@@ -344,6 +344,8 @@ void Submitter::runRows(const QList<RunRow>& rows)
             if (row.gridRow < grid.rows())
                 grid.setCurrentRow(row.gridRow);
             m_controls.setText(Controls::StatusBar, progressStatus(i + 1, total, row.carnival));
+            if (onRowStarted)
+                onRowStarted(i + 1, total, row.carnival);
             QString reason;
             int status = 0;
             bool unknown = false;

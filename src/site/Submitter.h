@@ -132,6 +132,8 @@ public:
     const RunSummary& lastRun() const { return m_summary; }
     /// Called as each row of a run ends (skipped rows first, as the run starts).
     std::function<void(const RowReport&)> onRowEnded;
+    /// Called as each row of a run starts: its number (1 to total), the total and the carnival.
+    std::function<void(int, int, const QString&)> onRowStarted;
 
 private:
     enum class Answer

@@ -129,11 +129,11 @@ private slots:
                                            << "--submit names the list; give no other list file";
         QTest::newRow("permalink without submit")
             << QStringList{"--permalink", "http://me.example/post"}
-            << "--permalink, --field, --resubmit and --yes go with --submit";
+            << "--permalink, --field, --resubmit, --yes and --verbose go with --submit";
         QTest::newRow("field without submit")
-            << QStringList{"--field", "a=b"} << "--permalink, --field, --resubmit and --yes go with --submit";
+            << QStringList{"--field", "a=b"} << "--permalink, --field, --resubmit, --yes and --verbose go with --submit";
         QTest::newRow("resubmit without submit")
-            << QStringList{"--resubmit"} << "--permalink, --field, --resubmit and --yes go with --submit";
+            << QStringList{"--resubmit"} << "--permalink, --field, --resubmit, --yes and --verbose go with --submit";
     }
 
     void mistakes()

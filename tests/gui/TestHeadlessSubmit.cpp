@@ -183,6 +183,27 @@ private slots:
         QCOMPARE(directory.submissions().size(), postedWithResubmit);
     }
 
+    void thePostDetailsTheWindowRememberedAreSent()
+    {
+        HeadlessSubmitOptions o = options("details");
+        o.postDetailsFile = folder.filePath("post-details.json");
+        QFile file(o.postDetailsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"blog_name": "My Garden", "email": "me@garden.test", "not_in_the_form": "x"})");
+        file.close();
+        o.fields.append(
+            QPair<QString, QString>("email", "other@garden.test")); // --field wins over what was remembered
+
+        const Output out = run(o);
+        QCOMPARE(out.code, 0);
+        const QList<Submission> posts = directory.submissions();
+        QCOMPARE(posts.size(), 3);
+        QCOMPARE(posts[0].fields.value("blog_name"), QString("My Garden"));
+        QCOMPARE(posts[2].fields.value("email"), QString("other@garden.test"));
+        // Not a terminal: each row's start is a plain line.
+        QVERIFY2(out.errors.contains("submitting 2 of 3: Two Carnival\n"), qPrintable(out.errors));
+    }
+
     void aCarnivalListedTwiceIsSentOnce()
     {
         HeadlessSubmitOptions o = options("twice");
