@@ -102,6 +102,26 @@ QString Submitter::finishedMessage(int submitted)
            QStringLiteral(" items in list");
 }
 
+QString Submitter::abortedMessage(int submitted, int total)
+{
+    return kAborted + QStringLiteral("\n\n%1 of %2 carnivals were submitted before it stopped.")
+                          .arg(submitted)
+                          .arg(total);
+}
+
+QString Submitter::nothingLeftMessage(int done, int unknown)
+{
+    if (unknown == 0)
+        return done == 1 ? QStringLiteral("The carnival already has this post")
+                         : QStringLiteral("All %1 carnivals already have this post").arg(done);
+    return QStringLiteral(
+               "Nothing was sent: %1 of the carnivals already have this post, and the outcome of an "
+               "earlier submission to %2 is unknown (%3).")
+        .arg(done)
+        .arg(unknown)
+        .arg(kUnknownAdvice);
+}
+
 QString Submitter::submittedStatus(const QString& carnival)
 {
     return QStringLiteral("Submitted to ") + carnival;
@@ -240,6 +260,13 @@ void Submitter::submitFromCurrentRow()
             report(row, 0, m_summary.total, RowReport::Outcome::Unknown, kUnknownAdvice);
         else
             report(row, 0, m_summary.total, RowReport::Outcome::Skipped, attempt.reason);
+    }
+    if (rows.isEmpty() && !skipped.isEmpty()) {
+        // Every carnival was left out: there is no run to report, only why.
+        const int unknown = static_cast<int>(m_unknownRefs.size());
+        m_summary.end = RunEnd::Finished;
+        m_desktop.showMessage(nothingLeftMessage(static_cast<int>(skipped.size()) - unknown, unknown));
+        return;
     }
     // A press made before the run (or the Esc that closed the question) is not one that stops it.
     m_desktop.takeEscPress();
@@ -727,7 +754,7 @@ void Submitter::reportRunEnd()
                               unknownPart);
         return;
     case RunEnd::Aborted:
-        m_desktop.showMessage(kAborted + unknownPart);
+        m_desktop.showMessage(abortedMessage(m_summary.submitted, m_summary.total) + unknownPart);
         return;
     case RunEnd::Failed:
         m_desktop.showMessage(kRunFailed + unknownPart);

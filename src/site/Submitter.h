@@ -62,6 +62,10 @@ public:
     static QString untrustedHistoryQuestion(int carnivals);
     /// A run longer than this asks more pointedly before it starts.
     static constexpr int kLongRun = 1000;
+    /// "Auto Submit Aborted", and how many carnivals had been sent to.
+    static QString abortedMessage(int submitted, int total);
+    /// A run whose every carnival was left out: "All N carnivals already have this post".
+    static QString nothingLeftMessage(int done, int unknown);
     /// "Finished Processing\n\nAuto Submit processed N items in list".
     static QString finishedMessage(int submitted);
     /// The status-bar line after a manual submission.

@@ -56,6 +56,15 @@ void writeListFile(const QString& folder)
 {
     writeRememberedList(folder + "/five.bcl", kList);
 }
+
+// The boxes' first paragraphs: what a box says, without the counts after it.
+QStringList firstParagraphs(const QStringList& texts)
+{
+    QStringList first;
+    for (const QString& text : texts)
+        first.append(text.section(QStringLiteral("\n\n"), 0, 0));
+    return first;
+}
 } // namespace
 
 /// The real windows against the local directory: one program for all cases, the list loaded from
@@ -224,7 +233,7 @@ void TestSubmitting::escStopsTheRun()
 
     const qsizetype submitted = program->directory.submissions().size();
     QVERIFY2(submitted >= 2 && submitted < kList.size(), qPrintable(QString::number(submitted)));
-    QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::kAborted}));
+    QCOMPARE(firstParagraphs(program->boxes.texts), (QStringList{question(5), Submitter::kAborted}));
     QVERIFY(runLabelsHidden());
     QVERIFY(!program->windows->desktop().isEscDown());
     // The aborted row's answer still loads; the next case starts on a settled page.
@@ -306,7 +315,7 @@ void TestSubmitting::aQuickEscEndsOnlyTheRunUnderWay()
     program->boxes.onBox = nullptr;
 
     QVERIFY(program->directory.submissions().size() < kList.size());
-    QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::kAborted}));
+    QCOMPARE(firstParagraphs(program->boxes.texts), (QStringList{question(5), Submitter::kAborted}));
     QTRY_VERIFY(!program->windows->view1().Busy());
     nextRunSendsEveryRow();
 }
@@ -390,20 +399,20 @@ void TestSubmitting::enterOnTheAbortedBoxOnlyClosesIt()
             QTest::keyClick(window, Qt::Key_Escape);
         }
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && box->text() == Submitter::kAborted) {
+        if (box && box->isVisible() && box->text().startsWith(Submitter::kAborted)) {
             closedByEnter.append(box->text());
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         }
     });
     keys.start(10);
-    program->boxes.holdOpen = [](QMessageBox* box) { return box->text() == Submitter::kAborted; };
+    program->boxes.holdOpen = [](QMessageBox* box) { return box->text().startsWith(Submitter::kAborted); };
 
     QTest::keyClick(window, Qt::Key_Return);
     QTest::qWait(300);
     keys.stop();
     program->boxes.holdOpen = nullptr;
 
-    QCOMPARE(closedByEnter, QStringList{Submitter::kAborted});
+    QCOMPARE(firstParagraphs(closedByEnter), QStringList{Submitter::kAborted});
     QCOMPARE(program->boxes.texts, QStringList{question(5)}); // the question came once
     QVERIFY(program->directory.submissions().size() < kList.size());
     QVERIFY(!program->form().submitter().isSubmitting());

@@ -191,6 +191,7 @@ private slots:
     void whatTheRunSendsIsChecked_data();
     void whatTheRunSendsIsChecked();
     void anotherSpellingOfThePermalinkIsTheSamePost();
+    void aRunWithNothingLeftToSendSaysSo();
     void aRunThatSendsNothingWritesNothing();
     void manualSubmitReportsAnHttpError();
     void refreshNeverPostsAgain();
@@ -428,8 +429,8 @@ void TestSubmitter::escEndsTheRun()
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
     // Beta's post left before the press: unless its answer came, it may or may not have arrived.
     QCOMPARE(f->desktop.messages,
-             QStringList{answered ? Submitter::kAborted
-                                  : Submitter::kAborted +
+             QStringList{answered ? Submitter::abortedMessage(2, 5)
+                                  : Submitter::abortedMessage(1, 5) +
                                         "\n\nOutcome unknown:\n* Beta (stopped before the answer "
                                         "came: " +
                                         Submitter::kUnknownAdvice + ")"});
@@ -538,7 +539,7 @@ void TestSubmitter::labelsShownOnlyDuringTheRun_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("message");
     QTest::newRow("finished") << "finished" << Submitter::finishedMessage(2);
-    QTest::newRow("aborted") << "aborted" << Submitter::kAborted;
+    QTest::newRow("aborted") << "aborted" << Submitter::abortedMessage(0, 2);
     QTest::newRow("failed") << "failed" << Submitter::kRunFailed;
     QTest::newRow("no document at the start") << "no document" << SubmitPage::kPageErrorMessage;
 }
@@ -657,7 +658,7 @@ void TestSubmitter::aShortEscPressBetweenRowsEndsTheRun()
     form().autoSubmit();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
-    QCOMPARE(f->desktop.messages, QStringList{Submitter::kAborted});
+    QCOMPARE(f->desktop.messages, QStringList{Submitter::abortedMessage(2, 5)});
     QCOMPARE(grid().currentRow(), 2); // the row the run stopped on, not sent
     QVERIFY(labelsHidden());
 }
@@ -780,7 +781,7 @@ void TestSubmitter::escDuringTheRetryWaitEndsTheRun()
     form().autoSubmit();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
-    QCOMPARE(f->desktop.messages, QStringList{Submitter::kAborted});
+    QCOMPARE(f->desktop.messages.value(0).section("\n\n", 0, 0), Submitter::kAborted);
     QVERIFY(f->desktop.waitedMs - directory->waitedAtClicks[1] < 10000);
     QCOMPARE(grid().currentRow(), 1);
 }
@@ -1068,6 +1069,23 @@ void TestSubmitter::anotherSpellingOfThePermalinkIsTheSamePost()
     // What a run posts is the address as typed.
     QCOMPARE(directory->postUrls.last(), respelled);
     QCOMPARE(form().history.attempts({}, 0, 1).first().permalink, respelled);
+}
+
+void TestSubmitter::aRunWithNothingLeftToSendSaysSo()
+{
+    load(kFive + QList<CarnivalEntry>{kBlank});
+    form().autoSubmit();
+    directory->carnivals.clear();
+    f->desktop.messages.clear();
+    const qint64 before = form().history.count();
+    grid().setCurrentRow(0);
+    f->desktop.choices.enqueue(Desktop::Answer::Yes); // skip those
+
+    form().autoSubmit();
+
+    QCOMPARE(directory->carnivals, QStringList{});
+    QCOMPARE(f->desktop.messages, QStringList{"All 5 carnivals already have this post"});
+    QCOMPARE(form().history.count(), before);
 }
 
 void TestSubmitter::aRunThatSendsNothingWritesNothing()
