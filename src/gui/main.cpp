@@ -4,8 +4,10 @@
 #include "app/MainController.h"
 #include "directory/CarnivalDirectory.h"
 #include "directory/DemoRelease.h"
+#include "gui/EndingSignalWatcher.h"
 #include "gui/HeadlessSubmit.h"
 #include "gui/LanguageLoader.h"
+#include "gui/MainWindow.h"
 #include "gui/ProgramWindows.h"
 #include "lists/CarnivalList.h"
 #include "lists/ListFile.h"
@@ -281,6 +283,11 @@ int main(int argc, char** argv)
         AppSettings{site, updateUrl, QCoreApplication::applicationFilePath(), updateKey, listFile});
     windows.form().postDetails.keepIn(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
                                       QStringLiteral("/post-details.json"));
+    // Ending the program by a signal (a logout, kill, Ctrl+C in its terminal) closes the window as
+    // the user would: a run under way ends at its next step, unsaved changes are asked about.
+    EndingSignalWatcher endingSignals;
+    QObject::connect(&endingSignals, &EndingSignalWatcher::received, &windows.mainWindow(), &QWidget::close,
+                     Qt::QueuedConnection);
     windows.start();
     return app.exec();
 }
