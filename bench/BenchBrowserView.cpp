@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real browser view against a form whose carnival drop-down holds 10,000 options: the cost of
 // the operations the list features repeat per row. Goal: under 20 ms each.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 200 MB from a loopback server, once with DownloadToFolder and once with the curl command-line
 // program, in the same run and from the same server. Goal: at least 0.8 of curl's throughput.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The submission history window over a history of 100,000 attempts in a real SQLite file: opening
 // the window (reading the history and showing its first rows) and applying a filter. Goal: each
 // under 100 ms. Also the cost of writing one attempt (pending, then its outcome).

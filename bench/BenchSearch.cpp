@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword search and Check Inactives on a carnival drop-down of 10,000 options in the fake page
 // (the markup the real view writes has the same form). Goals: a keyword that matches every option
 // under 100 ms; Check Inactives of a 1,000-entry list under 200 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword search and Check Inactives read from the real browser view showing the local directory's
 // form with 10,000 carnivals. Goals: a keyword that matches every option under 100 ms; Check
 // Inactives of a 1,000-entry list under 200 ms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Auto Submit with the real windows against the local directory: the time each submitted row takes
 // beyond the fixed 500 ms pace (writing the carnival, the click, the directory's answer, loading it
 // and the event passes), taken from the directory's arrival times of the first and last post so

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the Debian changelog of the package from the project's CHANGELOG.md.
 # usage: cmake -DCHANGELOG=CHANGELOG.md -DOUTPUT=changelog.Debian -DPACKAGE=vorlix-pro
 #              -DVERSION=3.2.0.28 -DREVISION=1 -DMAINTAINER="Name <address>" -P DebianChangelog.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run with cmake -P by vorlix_demo_key(): makes the secret key once, then (re)writes the public key
 # beside it. A rebuilt vorlix-sign keeps the key, so demo updates signed earlier still verify.
 foreach(variable SIGN SECRET PUBLIC)

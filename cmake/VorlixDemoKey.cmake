@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A key pair of the build's own for the demo updates: folder/demo.key (the secret key, mode 0600)
 # and folder/demo.pub (the public key, one line of base64), made by vorlix-sign the first time the
 # target vorlix-demo-key builds and kept for the life of the build folder. Their paths are the

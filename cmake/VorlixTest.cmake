@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Registers one test program per source file, run headless on the offscreen platform.
 # The session bus is one that is not there: a test never reaches the desktop it runs on (the tests
 # of what the program tells the desktop start a private bus of their own). The language is the

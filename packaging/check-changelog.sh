@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks cmake/DebianChangelog.cmake on changelogs of its own: several releases in order, items
 # wrapped within 80 columns with the characters CMake lists treat specially kept, the dates'
 # weekdays, and the mistakes it must refuse (no entry for the version, a heading or a line out of

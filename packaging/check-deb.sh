@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build folder into a scratch folder and checks what apt would
 # see: its name and version, dependencies computed from the program's libraries plus the helpers
 # it loads at run time, the files it installs, and what lintian says about it when installed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staging folder as a package would (prefix /usr) and checks that the
 # desktop sees one consistent program: launcher, icons, AppStream data, file type and help.
 # usage: check-install.sh BUILD_DIR APP_ID VERSION

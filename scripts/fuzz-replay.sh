@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, ASan, UBSan) into ./build-fuzz (or $FUZZ_BUILD_DIR) and
 # replays every corpus and regression input through them once.
 set -euo pipefail

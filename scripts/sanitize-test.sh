@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds every program and test with ASan and UBSan into ./build-sanitize (or $SANITIZE_BUILD_DIR)
 # and runs the tests there once.
 set -euo pipefail

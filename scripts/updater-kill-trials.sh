@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kills the updater at random moments while it installs a release, recovers the folder with
 # "vorlix-updater --recover", and reports how each trial ended: the whole old release, the whole
 # new one, or a mix; and whether anything was left over (staging, backups, temporary files).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source file includes a header from a folder above its own in the logic stack.
 # Run as: cmake -DSOURCE_DIR=<src> -P CheckIncludeLayers.cmake
 set(stack platform lists site search update app gui)

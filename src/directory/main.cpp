@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vorlix-directory: the local carnival directory as a program of its own.
 #include "directory/CarnivalDirectory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the main window, the About box and the Quick Finder window, in that order.
 #include "app/BuildConfig.h"
 #include "app/CommandLine.h"

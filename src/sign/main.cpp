@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vorlix-sign: the publisher's tool that makes the key pair, signs a release's control file and
 // prints the digests its file entries carry. libsodium and POSIX only, so that it builds and runs
 // on a publishing machine without Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "site/TextSearch.h"
 
 int instr(int start, const QString& text, const QString& pattern)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command as a screen reader's session has it: an X display, a session bus and the
 # accessibility bus. Usage: run-in-session.sh COMMAND [ARGUMENT...]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The update wizard, the main window and the Quick Finder used through AT-SPI alone, as a screen
 reader uses them: every step is an accessible action, every control it reaches speaks a name, and
 every focus it is told of belongs to an object it can still ask about.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The real program for end-to-end tests: the local carnival directory on a free loopback port and the

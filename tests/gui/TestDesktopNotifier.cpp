@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop notifier on a private session bus, with a fake notification service on a second
 // connection and a listener for the launcher entry's signal.
 #include "PrivateSessionBus.h"

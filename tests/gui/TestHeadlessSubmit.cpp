@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Auto Submit run without a window (vorlix-pro --submit), against the local directory.
 #include "directory/CarnivalDirectory.h"
 #include "gui/HeadlessSubmit.h"

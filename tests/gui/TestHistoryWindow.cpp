@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The submission history window over a real history file: local times, whole reasons, Ctrl+C,
 // Export's file name and Esc.
 #include "gui/HistoryWindow.h"

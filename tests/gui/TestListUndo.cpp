@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo of a list's row changes, headless: a list, its undo stack and the row operations.
 #include "gui/ListUndo.h"
 #include "lists/CarnivalList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's Esc handling: a press in the main window is remembered until the run takes it,
 // one that a dialog or another window used is not, and a held key's autorepeat does not close the
 // message box that the press brought up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real windows tell the desktop about an Auto Submit run, end to end: on a session bus of the
 // test's own (dbus-run-session) the launcher entry follows the run, and a run that ends while another window
 // is active brings a notification with its counts, whose click raises the main window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Issue 14's "Done when", end to end: the real windows against the local directory, a list of four
 // rows with categories, one carnival answering HTTP 500. Set VORLIX_SCREENSHOT_DIR to keep a picture
 // of the run under way and of the history window.

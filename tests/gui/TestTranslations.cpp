@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translations: every text of every translations/*.ts is translated and keeps its source's
 // placeholders and accelerator; the German build shows German on the main window, with every
 // text the window shows translated and every button's text inside its button.

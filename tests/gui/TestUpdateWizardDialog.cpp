@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update wizard's real dialog, offscreen, against the local directory's updates folder.
 // Set VORLIX_SCREENSHOT_DIR to keep a picture of every page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // FakePage: an in-memory browser view for the logic tests. It models one document as a flat list of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SiteFixture.h"
 #include "site/PageAccess.h"
 #include "site/SubmitPage.h"

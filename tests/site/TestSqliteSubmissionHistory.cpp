@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The submission history against real SQLite files in temporary folders: no mock of SQLite.
 #include "site/SqliteSubmissionHistory.h"
 

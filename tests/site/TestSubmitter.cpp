@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "SiteFixture.h"
 #include "lists/RowOperations.h"
 #include "mock/FileSizeLimit.h"

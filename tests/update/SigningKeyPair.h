@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A publisher's key pair for tests, made with libsodium as vorlix-sign makes one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signed updates: with the publisher's key set, nothing of a release is installed or run unless its
 // control file carries the publisher's signature and every file matches the digest it names.
 

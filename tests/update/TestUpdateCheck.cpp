@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --check-update: what a published release offers and whether the program would install it,
 // with the exit code that scripts read.
 

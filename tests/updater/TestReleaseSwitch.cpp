@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The release switch: an update installs whole or not at all, also when the updater is killed at
 // any point, once the folder has been recovered.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes carnivals.tsv, the sample catalog of the local carnival directory.
 
 Deterministic (fixed seed), so regenerating gives the same file. Columns: carnival ref, carnival

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the help document: an HTML source laid out by Qt's text engine into a PDF.
 #include <QFile>
 #include <QGuiApplication>
