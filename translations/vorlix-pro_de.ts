@@ -472,6 +472,133 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>UpdateWizard</name>
+    <message>
+        <source>Vorlix Pro Update</source>
+        <translation>Vorlix Pro Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Press start to start checking for available application updates ...</source>
+        <translation>Klicken Sie auf „Starten“, um nach Aktualisierungen des Programms zu suchen ...</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Get update</source>
+        <translation>Aktualisierung laden</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>New version found</source>
+        <translation>Neue Version gefunden</translation>
+    </message>
+    <message>
+        <source>Current version</source>
+        <translation>Installierte Version</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Neue Version</translation>
+    </message>
+    <message>
+        <source>No new version available.</source>
+        <translation>Keine neue Version verfügbar.</translation>
+    </message>
+    <message>
+        <source>New version available.</source>
+        <translation>Neue Version verfügbar.</translation>
+    </message>
+    <message>
+        <source>Could not connect to update server or</source>
+        <translation>Keine Verbindung zum Aktualisierungsserver oder</translation>
+    </message>
+    <message>
+        <source>no update found on server ...</source>
+        <translation>keine Aktualisierung auf dem Server gefunden ...</translation>
+    </message>
+    <message>
+        <source>The update information could not be verified. Nothing was installed.</source>
+        <translation>Die Angaben zur Aktualisierung konnten nicht geprüft werden. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>This update is older than the installed version</source>
+        <translation>Diese Aktualisierung ist älter als die installierte Version</translation>
+    </message>
+    <message>
+        <source>The update information has expired. Nothing was installed.</source>
+        <translation>Die Angaben zur Aktualisierung sind abgelaufen. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>What&apos;s new</source>
+        <translation>Neuerungen</translation>
+    </message>
+    <message>
+        <source>License agreement</source>
+        <translation>Lizenzvereinbarung</translation>
+    </message>
+    <message>
+        <source>I accept</source>
+        <translation>Ich stimme zu</translation>
+    </message>
+    <message>
+        <source>I do not accept</source>
+        <translation>Ich stimme nicht zu</translation>
+    </message>
+    <message>
+        <source>Available application components</source>
+        <translation>Verfügbare Programmkomponenten</translation>
+    </message>
+    <message>
+        <source>Downloading files</source>
+        <translation>Dateien werden heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Current file progress</source>
+        <translation>Aktuelle Datei</translation>
+    </message>
+    <message>
+        <source>Total file progress</source>
+        <translation>Gesamtfortschritt</translation>
+    </message>
+    <message>
+        <source>Update completed ...</source>
+        <translation>Aktualisierung abgeschlossen ...</translation>
+    </message>
+    <message>
+        <source>Press restart to start the updated application.</source>
+        <translation>Klicken Sie auf „Neu starten“, um das aktualisierte Programm zu starten.</translation>
+    </message>
+    <message>
+        <source>No files found for update</source>
+        <translation>Keine Dateien für die Aktualisierung gefunden</translation>
+    </message>
+    <message>
+        <source>Failed to download updates</source>
+        <translation>Die Aktualisierungen konnten nicht heruntergeladen werden</translation>
+    </message>
+    <message>
+        <source>View in Notepad</source>
+        <translation>Im Texteditor anzeigen</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineBrowserView</name>
     <message>
         <source>The browser view is gone.</source>

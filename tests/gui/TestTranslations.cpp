@@ -1,10 +1,17 @@
 // The translations: every text of every translations/*.ts is translated and keeps its source's
 // placeholders and accelerator; the German build shows German on the main window, with every
-// text the window shows translated and every button's text inside its button.
+// text the window shows translated and every button's text inside its button; the update wizard's
+// pages speak German too, and its fixed buttons and labels hold their German texts.
 #include "ProgramHarness.h"
 #include "TestPaths.h"
 #include "gui/AboutBox.h"
 #include "gui/LanguageLoader.h"
+#include "gui/QtDesktop.h"
+#include "gui/UpdateWizardDialog.h"
+#include "mock/FakeFolders.h"
+#include "mock/FakeNetwork.h"
+#include "update/UpdateEngine.h"
+#include "update/UpdateWizardController.h"
 
 #include <QDirIterator>
 #include <QGroupBox>
@@ -12,6 +19,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QXmlStreamReader>
@@ -27,6 +35,22 @@ struct Message
 Q_DECLARE_METATYPE(Message)
 
 namespace {
+
+// A text element's text; a control character in it is a <byte value="xd"/> element of its own.
+QString readText(QXmlStreamReader& xml)
+{
+    QString text;
+    while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
+        if (xml.isCharacters()) {
+            text += xml.text();
+        } else if (xml.isStartElement() && xml.name() == u"byte") {
+            // "xd" is the character 0x0d.
+            text += QChar(xml.attributes().value(QStringLiteral("value")).mid(1).toUShort(nullptr, 16));
+            xml.skipCurrentElement();
+        }
+    }
+    return text;
+}
 
 QList<Message> readMessages(const QString& path)
 {
@@ -45,10 +69,10 @@ QList<Message> readMessages(const QString& path)
         } else if (xml.name() == u"message") {
             message = {QFileInfo(path).fileName(), context, {}, {}, {}};
         } else if (xml.name() == u"source") {
-            message.source = xml.readElementText();
+            message.source = readText(xml);
         } else if (xml.name() == u"translation") {
             message.type = xml.attributes().value(QStringLiteral("type")).toString();
-            message.translation = xml.readElementText();
+            message.translation = readText(xml);
             messages.append(message);
         }
     }
@@ -170,7 +194,7 @@ private slots:
             QVERIFY2(help.contains(text), qPrintable(help));
     }
 
-    // Last: the German translation stays installed from here on.
+    // From here on the German translation stays installed.
     void theGermanBuildShowsGermanOnTheMainWindow()
     {
         QMap<QString, QString> english;
@@ -215,6 +239,49 @@ private slots:
                  QString("Lizenz: GNU GPL 3 oder neuer"));
         for (const QLabel* label : panel->findChildren<QLabel*>())
             QVERIFY2(panel->contentsRect().contains(label->geometry()), qPrintable(label->text()));
+    }
+
+    // The wizard's pages in German; its buttons and one-line labels are placed by hand and must
+    // hold the longer German words, each button with every caption it can take.
+    void theUpdateWizardSpeaksGerman()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        QtDesktop desktop;
+        FakeNetwork network;
+        FakeFolders folders;
+        UpdateEngine engine(desktop, network, folders);
+        const UpdateWizardTexts texts;
+        UpdateWizardController wizard(engine, texts, false);
+        UpdateWizardDialog dialog(wizard);
+        wizard.setView(dialog);
+        wizard.start();
+        dialog.setFont(QStringLiteral("Verdana"), 9, true);
+        wizard.applyTexts();
+        QCOMPARE(dialog.text(WizardControls::StartButton), QString("Starten"));
+        QCOMPARE(dialog.text(WizardControls::WelcomeLabel),
+                 QString("Klicken Sie auf „Starten“, um nach Aktualisierungen des Programms zu suchen ..."));
+        QCOMPARE(dialog.text(WizardControls::CancelButton), QString("Abbrechen"));
+
+        const auto fits = [](const QWidget* widget, const QString& text) {
+            return widget->fontMetrics().horizontalAdvance(text) + 6 <= widget->width();
+        };
+        QStringList tooNarrow;
+        const QStringList captions{texts.StartButton, texts.GetUpdateButton, texts.NextButton,
+                                   texts.ExitButton,  texts.CancelButton,    texts.RestartButton};
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            for (const QString& caption : captions) {
+                dialog.setText(button->objectName(), caption);
+                if (!fits(button, caption))
+                    tooNarrow.append(button->objectName() + " \"" + caption + '"');
+            }
+        }
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (!label->wordWrap() && !fits(label, label->text()))
+                tooNarrow.append(label->objectName() + " \"" + label->text() + '"');
+        for (const QRadioButton* radio : dialog.findChildren<QRadioButton*>())
+            if (radio->sizeHint().width() > radio->width())
+                tooNarrow.append(radio->objectName() + " \"" + radio->text() + '"');
+        QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
     }
 };
 
