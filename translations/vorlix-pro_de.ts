@@ -21,6 +21,41 @@
     </message>
 </context>
 <context>
+    <name>CarnivalOptions</name>
+    <message>
+        <source>There is no response from the website, check your internet connection</source>
+        <translation>Die Website antwortet nicht. Bitte prüfen Sie Ihre Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>no carnival</source>
+        <translation>kein Karneval</translation>
+    </message>
+    <message>
+        <source>Error in AddCarnival()</source>
+        <translation>Fehler in AddCarnival()</translation>
+    </message>
+    <message>
+        <source>Nothing was added: choose a carnival in the form first.</source>
+        <translation>Es wurde nichts hinzugefügt: Wählen Sie zuerst im Formular einen Karneval aus.</translation>
+    </message>
+    <message>
+        <source>This carnival is already in the list</source>
+        <translation>Dieser Karneval ist bereits in der Liste</translation>
+    </message>
+    <message>
+        <source>Nothing was added: %2 does not offer the category &quot;%1&quot;.
+
+Choose one of its own categories, or &quot;No category&quot;.</source>
+        <translation>Es wurde nichts hinzugefügt: %2 bietet die Kategorie „%1“ nicht an.
+
+Wählen Sie eine seiner eigenen Kategorien oder „No category“.</translation>
+    </message>
+    <message>
+        <source>Nothing was added: the form no longer offers %1.</source>
+        <translation>Es wurde nichts hinzugefügt: Das Formular bietet %1 nicht mehr an.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Vorlix Pro submits a blog post to many blog carnivals. LIST.bcl opens that carnival list at start.</source>
@@ -216,6 +251,170 @@ Möchten Sie die Datei ersetzen?</translation>
 </source>
         <translation>Der Verlauf wurde exportiert nach
 </translation>
+    </message>
+</context>
+<context>
+    <name>InactiveCheck</name>
+    <message>
+        <source>There is no response from the website, check your internet connection</source>
+        <translation>Die Website antwortet nicht. Bitte prüfen Sie Ihre Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Nothing in List</source>
+        <translation>Die Liste ist leer</translation>
+    </message>
+    <message>
+        <source>All carnivals are current</source>
+        <translation>Alle Karnevals sind aktuell</translation>
+    </message>
+    <message>
+        <source>VorlixPro v3 - Inactive Carnivals</source>
+        <translation>VorlixPro v3 - Inaktive Karnevals</translation>
+    </message>
+    <message>
+        <source>The website appears to be offline, or has not finished loading
+
+Check your internet connection</source>
+        <translation>Die Website scheint offline zu sein oder ist noch nicht fertig geladen.
+
+Bitte prüfen Sie Ihre Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Found %1 carnivals that are no longer valid: 
+
+%2
+Would you like to remove them from your list?</source>
+        <translation>%1 Karnevals gefunden, die nicht mehr gültig sind: 
+
+%2
+Möchten Sie sie aus Ihrer Liste entfernen?</translation>
+    </message>
+</context>
+<context>
+    <name>ListFile</name>
+    <message>
+        <source>Cannot open file</source>
+        <translation>Fehler beim Öffnen der Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read file</source>
+        <translation>Fehler beim Lesen der Datei</translation>
+    </message>
+    <message>
+        <source>Cannot create file</source>
+        <translation>Fehler beim Anlegen der Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write file</source>
+        <translation>Fehler beim Schreiben der Datei</translation>
+    </message>
+</context>
+<context>
+    <name>ListFiles</name>
+    <message>
+        <source>Saved %1 (%2 carnivals)</source>
+        <translation>%1 gespeichert (%2 Karnevals)</translation>
+    </message>
+    <message>
+        <source>Blog Carnival List (*.bcl)</source>
+        <translation>Blog-Karnevalliste (*.bcl)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>You are using an list from a previous version of VorlixPro
+Would you like to convert to the new format now?</source>
+        <translation>Sie verwenden eine Liste aus einer früheren Version von VorlixPro.
+Möchten Sie sie jetzt in das neue Format umwandeln?</translation>
+    </message>
+    <message>
+        <source>Open Blog Carnival List</source>
+        <translation>Blog-Karnevalliste öffnen</translation>
+    </message>
+    <message>
+        <source>the current list</source>
+        <translation>der aktuellen Liste</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existiert bereits.
+Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>Änderungen an %1 speichern?</translation>
+    </message>
+    <message>
+        <source>the new list</source>
+        <translation>der neuen Liste</translation>
+    </message>
+</context>
+<context>
+    <name>MainController</name>
+    <message>
+        <source>Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. License: GNU GPL 3 or later.</source>
+        <translation>Vorlix Pro – Einreichungen bei Blog-Karnevals - Copyright (c) Vorlix Software. Lizenz: GNU GPL 3 oder neuer.</translation>
+    </message>
+    <message>
+        <source>F1 Pressed</source>
+        <translation>F1 gedrückt</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to clear the list?
+
+Changes are not permanent until you click &quot;Save&quot;</source>
+        <translation>Möchten Sie die Liste wirklich leeren?
+
+Die Änderungen werden erst dauerhaft, wenn Sie auf „Speichern“ klicken</translation>
+    </message>
+    <message>
+        <source>No program could open the help document.
+
+Open it by hand:
+</source>
+        <translation>Kein Programm konnte das Hilfedokument öffnen.
+
+Öffnen Sie es von Hand:
+</translation>
+    </message>
+    <message>
+        <source>The VorlixPro help file does not exist<byte value="xd"/>
+You may need to reinstall VorlixPro</source>
+        <translation>Die Hilfedatei von VorlixPro ist nicht vorhanden<byte value="xd"/>
+Möglicherweise müssen Sie VorlixPro neu installieren</translation>
+    </message>
+    <message>
+        <source>No web browser could open the page.
+
+Open this address by hand:
+</source>
+        <translation>Kein Webbrowser konnte die Seite öffnen.
+
+Öffnen Sie diese Adresse von Hand:
+</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t convert the EmbeddedWB1.Document to an IHTMLDocument2</source>
+        <translation>EmbeddedWB1.Document konnte nicht in ein IHTMLDocument2 umgewandelt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t convert the WebBrowser2.Document to an IHTMLDocument2</source>
+        <translation>WebBrowser2.Document konnte nicht in ein IHTMLDocument2 umgewandelt werden</translation>
     </message>
 </context>
 <context>
@@ -434,10 +633,32 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>PageAccess</name>
+    <message>
+        <source>There was an error in FindText()</source>
+        <translation>In FindText() ist ein Fehler aufgetreten</translation>
+    </message>
+    <message>
+        <source>Exception error in SetCarnival()</source>
+        <translation>Ausnahmefehler in SetCarnival()</translation>
+    </message>
+    <message>
+        <source>Exception error in SetCategory</source>
+        <translation>Ausnahmefehler in SetCategory</translation>
+    </message>
+</context>
+<context>
     <name>QtDesktop</name>
     <message>
         <source>Page from the update</source>
         <translation>Seite aus der Aktualisierung</translation>
+    </message>
+</context>
+<context>
+    <name>QuickFinderController</name>
+    <message>
+        <source>THIS CARNIVAL ALREADY IN LIST (%1)</source>
+        <translation>DIESER KARNEVAL IST BEREITS IN DER LISTE (%1)</translation>
     </message>
 </context>
 <context>
@@ -469,6 +690,76 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Total Results: </source>
         <translation>Ergebnisse gesamt: </translation>
+    </message>
+    <message>
+        <source>Vorlix Pro Quick Finder</source>
+        <translation>Vorlix Pro Schnellsuche</translation>
+    </message>
+    <message>
+        <source>Quickly Locate Blog Carnivals</source>
+        <translation>Blog-Karnevals schnell finden</translation>
+    </message>
+    <message>
+        <source>Always multi-select in downward direction </source>
+        <translation>Mehrere Zeilen immer von oben nach unten auswählen </translation>
+    </message>
+    <message>
+        <source>Add to Current List</source>
+        <translation>Zur aktuellen Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add to New List</source>
+        <translation>Zur neuen Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>%1 Results found for &quot;%2&quot;</source>
+        <translation>%1 Ergebnisse für „%2“ gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>SubmitPage</name>
+    <message>
+        <source>The website appears to be offline
+
+Check your internet connection</source>
+        <translation>Die Website scheint offline zu sein
+
+Bitte prüfen Sie Ihre Internetverbindung</translation>
+    </message>
+    <message>
+        <source>You are not on the default web page
+
+Click the &quot;Reset Page&quot; button and try again</source>
+        <translation>Sie sind nicht auf der Startseite des Formulars
+
+Klicken Sie auf „Startseite“ und versuchen Sie es erneut</translation>
+    </message>
+    <message>
+        <source>The website appears to be offline, or is not on the default page
+
+Check your internet connection, or click the Reset Page Button</source>
+        <translation>Die Website scheint offline zu sein oder zeigt nicht die Startseite des Formulars
+
+Prüfen Sie Ihre Internetverbindung oder klicken Sie auf „Startseite“</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateEngine</name>
+    <message>
+        <source>Cannot create file</source>
+        <translation>Fehler beim Anlegen der Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write file</source>
+        <translation>Fehler beim Schreiben der Datei</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Shutdown application to update executable files ?</source>
+        <translation>Programm beenden, um die Programmdateien zu aktualisieren?</translation>
     </message>
 </context>
 <context>

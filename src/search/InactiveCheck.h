@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ class PageAccess;
 /// loads nothing. A carnival counts as offered only when some option's value equals its ref.
 class InactiveCheck final
 {
+    Q_DECLARE_TR_FUNCTIONS(InactiveCheck)
+
 public:
     InactiveCheck(Desktop& desktop, PageAccess& page, BrowserView& view, CarnivalList& list,
                   ControlStates& controls)

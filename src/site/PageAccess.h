@@ -3,6 +3,7 @@
 #include "site/BrowserView.h"
 #include "site/ScratchValues.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,8 @@ struct FormTab;
 /// handlers that keep each view and its navigation buttons in order.
 class PageAccess final
 {
+    Q_DECLARE_TR_FUNCTIONS(PageAccess)
+
 public:
     /// address is the submission form's one address.
     PageAccess(Desktop& desktop, const Network& network, ControlStates& controls, ScratchValues& scratch,

@@ -1,15 +1,19 @@
 // The translations: every text of every translations/*.ts is translated and keeps its source's
 // placeholders and accelerator; the German build shows German on the main window, with every
-// text the window shows translated and every button's text inside its button; the update wizard's
-// pages speak German too, and its fixed buttons and labels hold their German texts.
+// text the window shows translated and every button's text inside its button; the logic's
+// messages, the Quick Finder's captions and the update wizard's pages speak German too, and the
+// wizard's fixed buttons and labels hold their German texts.
 #include "ProgramHarness.h"
 #include "TestPaths.h"
 #include "gui/AboutBox.h"
 #include "gui/LanguageLoader.h"
 #include "gui/QtDesktop.h"
+#include "gui/QuickFinderWindow.h"
 #include "gui/UpdateWizardDialog.h"
 #include "mock/FakeFolders.h"
 #include "mock/FakeNetwork.h"
+#include "search/QuickFinderControls.h"
+#include "search/SearchFixture.h"
 #include "update/UpdateEngine.h"
 #include "update/UpdateWizardController.h"
 
@@ -239,6 +243,38 @@ private slots:
                  QString("Lizenz: GNU GPL 3 oder neuer"));
         for (const QLabel* label : panel->findChildren<QLabel*>())
             QVERIFY2(panel->contentsRect().contains(label->geometry()), qPrintable(label->text()));
+    }
+
+    // The logic links QtCore only: its messages and questions come through the same translator.
+    void theLogicsMessagesSpeakGerman()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        SearchFixture f;
+        f.network.online = false;
+        SearchFixture::fill(f.form.currentList, {{"Blog A", "No Category", "3", "0"}});
+        f.form.checkInactives();
+        QCOMPARE(f.desktop.messages,
+                 QStringList{"Die Website antwortet nicht. Bitte prüfen Sie Ihre Internetverbindung."});
+
+        f.desktop.answers.enqueue(false);
+        f.form.clearList(Tab::CurrentList);
+        QCOMPARE(f.desktop.questions.size(), 1);
+        QVERIFY2(f.desktop.questions.first().text.startsWith("Möchten Sie die Liste wirklich leeren?"),
+                 qPrintable(f.desktop.questions.first().text));
+    }
+
+    // The Quick Finder's controller sets the captions the window shows: they must not turn English.
+    void theQuickFinderSpeaksGerman()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        ProgramHarness program;
+        QuickFinderWindow& finder = program.windows->quickFinderWindow();
+        QCOMPARE(finder.findChild<QPushButton*>(QuickFinder::FindButton)->text(), QString("Suchen"));
+        QCOMPARE(finder.findChild<QPushButton*>(QuickFinder::AddButton)->text(),
+                 QString("Zur aktuellen Liste hinzufügen"));
+        QCOMPARE(finder.findChild<QGroupBox*>(QuickFinder::GroupBox)->title(),
+                 QString("Blog-Karnevals schnell finden"));
+        QCOMPARE(finder.windowTitle(), QString("Vorlix Pro Schnellsuche"));
     }
 
     // The wizard's pages in German; its buttons and one-line labels are placed by hand and must
