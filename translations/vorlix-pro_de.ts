@@ -717,6 +717,49 @@ Open this address by hand:
     </message>
 </context>
 <context>
+    <name>ReleaseInstaller</name>
+    <message>
+        <source>has %1 bytes, not the %2 the update information gives</source>
+        <translation>hat %1 Bytes statt der %2, die die Angaben zur Aktualisierung nennen</translation>
+    </message>
+    <message>
+        <source>does not match the checksum the update information gives</source>
+        <translation>stimmt nicht mit der Prüfsumme aus den Angaben zur Aktualisierung überein</translation>
+    </message>
+    <message>
+        <source>has no SHA-256 digest in the signed update information</source>
+        <translation>hat keinen SHA-256-Hash in den signierten Angaben zur Aktualisierung</translation>
+    </message>
+    <message>
+        <source>does not match its signed SHA-256 digest</source>
+        <translation>stimmt nicht mit seinem signierten SHA-256-Hash überein</translation>
+    </message>
+    <message>
+        <source>The update was refused: %1. Nothing was installed.</source>
+        <translation>Die Aktualisierung wurde abgelehnt: %1. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: its name or folder is longer than the updater reads (%2 bytes)</source>
+        <translation>„%1“: Name oder Ordner ist länger, als das Aktualisierungsprogramm liest (%2 Bytes)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>„%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Unable to open &quot;%1&quot;.</source>
+        <translation>„%1“ kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Unable to start &quot;%1&quot;: the program &quot;%2&quot; was not found.</source>
+        <translation>„%1“ kann nicht gestartet werden: Das Programm „%2“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Unable to start &quot;%1&quot;.</source>
+        <translation>„%1“ kann nicht gestartet werden.</translation>
+    </message>
+</context>
+<context>
     <name>SubmitPage</name>
     <message>
         <source>The website appears to be offline

@@ -1,8 +1,8 @@
 // The translations: every text of every translations/*.ts is translated and keeps its source's
 // placeholders and accelerator; the German build shows German on the main window, with every
 // text the window shows translated and every button's text inside its button; the logic's
-// messages, the Quick Finder's captions and the update wizard's pages speak German too, and the
-// wizard's fixed buttons and labels hold their German texts.
+// messages, the Quick Finder's captions and the update wizard's pages speak German too (the
+// updater's log stays English), and the wizard's fixed buttons and labels hold their German texts.
 #include "ProgramHarness.h"
 #include "TestPaths.h"
 #include "gui/AboutBox.h"
@@ -14,6 +14,8 @@
 #include "mock/FakeNetwork.h"
 #include "search/QuickFinderControls.h"
 #include "search/SearchFixture.h"
+#include "update/ReleaseInstaller.h"
+#include "update/ReleaseRig.h"
 #include "update/UpdateEngine.h"
 #include "update/UpdateWizardController.h"
 
@@ -261,6 +263,22 @@ private slots:
         QCOMPARE(f.desktop.questions.size(), 1);
         QVERIFY2(f.desktop.questions.first().text.startsWith("Möchten Sie die Liste wirklich leeren?"),
                  qPrintable(f.desktop.questions.first().text));
+    }
+
+    // The user reads the update's failures translated; its log stays English.
+    void theUpdatesLogStaysEnglish()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        ReleaseTest::ReleaseRig rig;
+        rig.desktop.openDocumentResult = false;
+        rig.control("[action]\nrunafter=notes.xyz\n");
+        QVERIFY(rig.fetch());
+        QVERIFY(ReleaseInstaller(*rig.engine).RunPostDownloadActions());
+        QCOMPARE(rig.desktop.messages, QStringList{"„notes.xyz“ kann nicht geöffnet werden."});
+        QFile log(rig.engine->LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(logged.contains("Unable to open \"notes.xyz\"."), logged.constData());
     }
 
     // The Quick Finder's controller sets the captions the window shows: they must not turn English.
