@@ -131,6 +131,26 @@ Wählen Sie eine seiner eigenen Kategorien oder „No category“.</translation>
   129, 130, 143  der Lauf wurde durch SIGHUP, SIGINT oder SIGTERM beendet
 </translation>
     </message>
+    <message>
+        <source>--%1 needs an http:// or https:// address</source>
+        <translation>--%1 braucht eine http://- oder https://-Adresse</translation>
+    </message>
+    <message>
+        <source>--field needs NAME=VALUE, not &quot;%1&quot;</source>
+        <translation>--field braucht NAME=VALUE, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--submit names the list; give no other list file</source>
+        <translation>--submit nennt die Liste; geben Sie keine weitere Listendatei an</translation>
+    </message>
+    <message>
+        <source>--permalink, --field, --resubmit and --yes go with --submit</source>
+        <translation>--permalink, --field, --resubmit und --yes gelten nur zusammen mit --submit</translation>
+    </message>
+    <message>
+        <source>Only one list file can be opened at a time</source>
+        <translation>Es kann immer nur eine Listendatei geöffnet werden</translation>
+    </message>
 </context>
 <context>
     <name>DesktopNotifier</name>
@@ -949,6 +969,23 @@ Prüfen Sie Ihre Internetverbindung oder klicken Sie auf „Startseite“</trans
     <message>
         <source>The page did not answer within %1 ms.</source>
         <translation>Die Seite hat nicht innerhalb von %1 ms geantwortet.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>
+
+usage: vorlix-pro [--demo] [--site URL] [--update-url URL] [--update-key BASE64] [LIST.bcl]
+(vorlix-pro --help lists every option)</source>
+        <translation>
+
+Aufruf: vorlix-pro [--demo] [--site URL] [--update-url URL] [--update-key BASE64] [LIST.bcl]
+(vorlix-pro --help zeigt alle Optionen)</translation>
+    </message>
+    <message>
+        <source>The local carnival directory did not start: </source>
+        <translation>Das lokale Karnevalverzeichnis ist nicht gestartet: </translation>
     </message>
 </context>
 </TS>
