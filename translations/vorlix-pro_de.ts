@@ -384,7 +384,7 @@ Möchten Sie die Datei ersetzen?</translation>
     <name>MainController</name>
     <message>
         <source>Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. License: GNU GPL 3 or later.</source>
-        <translation>Vorlix Pro – Einreichungen bei Blog-Karnevals - Copyright (c) Vorlix Software. Lizenz: GNU GPL 3 oder neuer.</translation>
+        <translation>Vorlix Pro (Einreichung bei Blog-Karnevals) - Copyright (c) Vorlix Software. Lizenz: GNU GPL 3 oder neuer.</translation>
     </message>
     <message>
         <source>F1 Pressed</source>
