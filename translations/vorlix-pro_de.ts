@@ -953,6 +953,25 @@ Prüfen Sie Ihre Internetverbindung oder klicken Sie auf „Startseite“</trans
     </message>
 </context>
 <context>
+    <name>UpdaterExtractor</name>
+    <message>
+        <source>The updater %1 cannot be read: %2</source>
+        <translation>Das Aktualisierungsprogramm %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>I/O error writing %1: %2</source>
+        <translation>Ein-/Ausgabefehler beim Schreiben von %1: %2</translation>
+    </message>
+    <message>
+        <source>The embedded updater is not in SZDD form</source>
+        <translation>Das eingebettete Aktualisierungsprogramm liegt nicht im SZDD-Format vor</translation>
+    </message>
+    <message>
+        <source>I/O error expanding the updater to %1: %2</source>
+        <translation>Ein-/Ausgabefehler beim Entpacken des Aktualisierungsprogramms nach %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>WebEngineBrowserView</name>
     <message>
         <source>The browser view is gone.</source>

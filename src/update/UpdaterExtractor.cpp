@@ -3,6 +3,7 @@
 #include "updater/FilePlacer.h"
 #include "updater/SzddExpander.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -14,9 +15,10 @@ QByteArray ReadResource(const QString& resource)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
-        throw UpdaterExtractError(QStringLiteral("The updater %1 cannot be read: %2")
-                                      .arg(resource, file.errorString())
-                                      .toStdString());
+        throw UpdaterExtractError(
+            QCoreApplication::translate("UpdaterExtractor", "The updater %1 cannot be read: %2")
+                .arg(resource, file.errorString())
+                .toStdString());
     return file.readAll();
 }
 
@@ -25,7 +27,7 @@ void WriteFile(const QString& path, const QByteArray& content)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() ||
         !file.flush())
-        throw UpdaterExtractError(QStringLiteral("I/O error writing %1: %2")
+        throw UpdaterExtractError(QCoreApplication::translate("UpdaterExtractor", "I/O error writing %1: %2")
                                       .arg(QDir::toNativeSeparators(path), file.errorString())
                                       .toStdString());
 }
@@ -35,7 +37,9 @@ QString ExpandUpdater(const QString& folder, const QString& compressedPath)
     const std::string compressed = QFile::encodeName(compressedPath).toStdString();
     const auto header = updater::SzddExpander::ReadHeader(compressed);
     if (!header)
-        throw UpdaterExtractError("The embedded updater is not in SZDD form");
+        throw UpdaterExtractError(
+            QCoreApplication::translate("UpdaterExtractor", "The embedded updater is not in SZDD form")
+                .toStdString());
     const QString name = QFile::decodeName(
         updater::SzddExpander::ExpandedName(kCompressedName.toStdString(), header->missingChar).c_str());
     const QString target = QDir(folder).filePath(name);
@@ -47,9 +51,10 @@ QString ExpandUpdater(const QString& folder, const QString& compressedPath)
         },
         0755, error);
     if (!placed)
-        throw UpdaterExtractError(QStringLiteral("I/O error expanding the updater to %1: %2")
-                                      .arg(QDir::toNativeSeparators(target), QString::fromStdString(error))
-                                      .toStdString());
+        throw UpdaterExtractError(
+            QCoreApplication::translate("UpdaterExtractor", "I/O error expanding the updater to %1: %2")
+                .arg(QDir::toNativeSeparators(target), QString::fromStdString(error))
+                .toStdString());
     return target;
 }
 
