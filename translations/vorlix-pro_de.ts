@@ -153,6 +153,13 @@ Wählen Sie eine seiner eigenen Kategorien oder „No category“.</translation>
     </message>
 </context>
 <context>
+    <name>CurlSession</name>
+    <message>
+        <source>No data received for %1 seconds</source>
+        <translation>%1 Sekunden lang keine Daten empfangen</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>Vorlix Pro: %1 submitted, %2 refused, %3 unknown</source>
