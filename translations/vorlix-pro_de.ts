@@ -21,6 +21,41 @@
     </message>
 </context>
 <context>
+    <name>CarnivalOptions</name>
+    <message>
+        <source>There is no response from the website, check your internet connection</source>
+        <translation>Die Website antwortet nicht. Bitte prüfen Sie Ihre Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>no carnival</source>
+        <translation>kein Karneval</translation>
+    </message>
+    <message>
+        <source>Error in AddCarnival()</source>
+        <translation>Fehler in AddCarnival()</translation>
+    </message>
+    <message>
+        <source>Nothing was added: choose a carnival in the form first.</source>
+        <translation>Es wurde nichts hinzugefügt: Wählen Sie zuerst im Formular einen Karneval aus.</translation>
+    </message>
+    <message>
+        <source>This carnival is already in the list</source>
+        <translation>Dieser Karneval ist bereits in der Liste</translation>
+    </message>
+    <message>
+        <source>Nothing was added: %2 does not offer the category &quot;%1&quot;.
+
+Choose one of its own categories, or &quot;No category&quot;.</source>
+        <translation>Es wurde nichts hinzugefügt: %2 bietet die Kategorie „%1“ nicht an.
+
+Wählen Sie eine seiner eigenen Kategorien oder „No category“.</translation>
+    </message>
+    <message>
+        <source>Nothing was added: the form no longer offers %1.</source>
+        <translation>Es wurde nichts hinzugefügt: Das Formular bietet %1 nicht mehr an.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Vorlix Pro submits a blog post to many blog carnivals. LIST.bcl opens that carnival list at start.</source>
@@ -99,6 +134,33 @@
     <message>
         <source>With --submit, also show the browser engine&apos;s own messages.</source>
         <translation>Mit --submit auch die eigenen Meldungen der Browser-Engine zeigen.</translation>
+    </message>
+    <message>
+        <source>--%1 needs an http:// or https:// address</source>
+        <translation>--%1 braucht eine http://- oder https://-Adresse</translation>
+    </message>
+    <message>
+        <source>--field needs NAME=VALUE, not &quot;%1&quot;</source>
+        <translation>--field braucht NAME=VALUE, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>--submit names the list; give no other list file</source>
+        <translation>--submit nennt die Liste; geben Sie keine weitere Listendatei an</translation>
+    </message>
+    <message>
+        <source>Only one list file can be opened at a time</source>
+        <translation>Es kann immer nur eine Listendatei geöffnet werden</translation>
+    </message>
+    <message>
+        <source>--permalink, --field, --resubmit, --yes and --verbose go with --submit</source>
+        <translation>--permalink, --field, --resubmit, --yes und --verbose gelten nur zusammen mit --submit</translation>
+    </message>
+</context>
+<context>
+    <name>CurlSession</name>
+    <message>
+        <source>No data received for %1 seconds</source>
+        <translation>%1 Sekunden lang keine Daten empfangen</translation>
     </message>
 </context>
 <context>
@@ -220,6 +282,170 @@ Möchten Sie die Datei ersetzen?</translation>
 </source>
         <translation>Der Verlauf wurde exportiert nach
 </translation>
+    </message>
+</context>
+<context>
+    <name>InactiveCheck</name>
+    <message>
+        <source>There is no response from the website, check your internet connection</source>
+        <translation>Die Website antwortet nicht. Bitte prüfen Sie Ihre Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Nothing in List</source>
+        <translation>Die Liste ist leer</translation>
+    </message>
+    <message>
+        <source>All carnivals are current</source>
+        <translation>Alle Karnevals sind aktuell</translation>
+    </message>
+    <message>
+        <source>VorlixPro v3 - Inactive Carnivals</source>
+        <translation>VorlixPro v3 - Inaktive Karnevals</translation>
+    </message>
+    <message>
+        <source>The website appears to be offline, or has not finished loading
+
+Check your internet connection</source>
+        <translation>Die Website scheint offline zu sein oder ist noch nicht fertig geladen.
+
+Bitte prüfen Sie Ihre Internetverbindung.</translation>
+    </message>
+    <message>
+        <source>Found %1 carnivals that are no longer valid: 
+
+%2
+Would you like to remove them from your list?</source>
+        <translation>%1 Karnevals gefunden, die nicht mehr gültig sind: 
+
+%2
+Möchten Sie sie aus Ihrer Liste entfernen?</translation>
+    </message>
+</context>
+<context>
+    <name>ListFile</name>
+    <message>
+        <source>Cannot open file</source>
+        <translation>Fehler beim Öffnen der Datei</translation>
+    </message>
+    <message>
+        <source>Cannot read file</source>
+        <translation>Fehler beim Lesen der Datei</translation>
+    </message>
+    <message>
+        <source>Cannot create file</source>
+        <translation>Fehler beim Anlegen der Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write file</source>
+        <translation>Fehler beim Schreiben der Datei</translation>
+    </message>
+</context>
+<context>
+    <name>ListFiles</name>
+    <message>
+        <source>Saved %1 (%2 carnivals)</source>
+        <translation>%1 gespeichert (%2 Karnevals)</translation>
+    </message>
+    <message>
+        <source>Blog Carnival List (*.bcl)</source>
+        <translation>Blog-Karnevalliste (*.bcl)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>All files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>You are using an list from a previous version of VorlixPro
+Would you like to convert to the new format now?</source>
+        <translation>Sie verwenden eine Liste aus einer früheren Version von VorlixPro.
+Möchten Sie sie jetzt in das neue Format umwandeln?</translation>
+    </message>
+    <message>
+        <source>Open Blog Carnival List</source>
+        <translation>Blog-Karnevalliste öffnen</translation>
+    </message>
+    <message>
+        <source>the current list</source>
+        <translation>der aktuellen Liste</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existiert bereits.
+Möchten Sie die Datei ersetzen?</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>Änderungen an %1 speichern?</translation>
+    </message>
+    <message>
+        <source>the new list</source>
+        <translation>der neuen Liste</translation>
+    </message>
+</context>
+<context>
+    <name>MainController</name>
+    <message>
+        <source>Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. License: GNU GPL 3 or later.</source>
+        <translation>Vorlix Pro (Einreichung bei Blog-Karnevals) - Copyright (c) Vorlix Software. Lizenz: GNU GPL 3 oder neuer.</translation>
+    </message>
+    <message>
+        <source>F1 Pressed</source>
+        <translation>F1 gedrückt</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to clear the list?
+
+Changes are not permanent until you click &quot;Save&quot;</source>
+        <translation>Möchten Sie die Liste wirklich leeren?
+
+Die Änderungen werden erst dauerhaft, wenn Sie auf „Speichern“ klicken</translation>
+    </message>
+    <message>
+        <source>No program could open the help document.
+
+Open it by hand:
+</source>
+        <translation>Kein Programm konnte das Hilfedokument öffnen.
+
+Öffnen Sie es von Hand:
+</translation>
+    </message>
+    <message>
+        <source>The VorlixPro help file does not exist<byte value="xd"/>
+You may need to reinstall VorlixPro</source>
+        <translation>Die Hilfedatei von VorlixPro ist nicht vorhanden<byte value="xd"/>
+Möglicherweise müssen Sie VorlixPro neu installieren</translation>
+    </message>
+    <message>
+        <source>No web browser could open the page.
+
+Open this address by hand:
+</source>
+        <translation>Kein Webbrowser konnte die Seite öffnen.
+
+Öffnen Sie diese Adresse von Hand:
+</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t convert the EmbeddedWB1.Document to an IHTMLDocument2</source>
+        <translation>EmbeddedWB1.Document konnte nicht in ein IHTMLDocument2 umgewandelt werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t convert the WebBrowser2.Document to an IHTMLDocument2</source>
+        <translation>WebBrowser2.Document konnte nicht in ein IHTMLDocument2 umgewandelt werden</translation>
     </message>
 </context>
 <context>
@@ -438,10 +664,32 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>PageAccess</name>
+    <message>
+        <source>There was an error in FindText()</source>
+        <translation>In FindText() ist ein Fehler aufgetreten</translation>
+    </message>
+    <message>
+        <source>Exception error in SetCarnival()</source>
+        <translation>Ausnahmefehler in SetCarnival()</translation>
+    </message>
+    <message>
+        <source>Exception error in SetCategory</source>
+        <translation>Ausnahmefehler in SetCategory</translation>
+    </message>
+</context>
+<context>
     <name>QtDesktop</name>
     <message>
         <source>Page from the update</source>
         <translation>Seite aus der Aktualisierung</translation>
+    </message>
+</context>
+<context>
+    <name>QuickFinderController</name>
+    <message>
+        <source>THIS CARNIVAL ALREADY IN LIST (%1)</source>
+        <translation>DIESER KARNEVAL IST BEREITS IN DER LISTE (%1)</translation>
     </message>
 </context>
 <context>
@@ -474,6 +722,265 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>Total Results: </source>
         <translation>Ergebnisse gesamt: </translation>
     </message>
+    <message>
+        <source>Vorlix Pro Quick Finder</source>
+        <translation>Vorlix Pro Schnellsuche</translation>
+    </message>
+    <message>
+        <source>Quickly Locate Blog Carnivals</source>
+        <translation>Blog-Karnevals schnell finden</translation>
+    </message>
+    <message>
+        <source>Always multi-select in downward direction </source>
+        <translation>Mehrere Zeilen immer von oben nach unten auswählen </translation>
+    </message>
+    <message>
+        <source>Add to Current List</source>
+        <translation>Zur aktuellen Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add to New List</source>
+        <translation>Zur neuen Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>%1 Results found for &quot;%2&quot;</source>
+        <translation>%1 Ergebnisse für „%2“ gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseInstaller</name>
+    <message>
+        <source>has %1 bytes, not the %2 the update information gives</source>
+        <translation>hat %1 Bytes statt der %2, die die Angaben zur Aktualisierung nennen</translation>
+    </message>
+    <message>
+        <source>does not match the checksum the update information gives</source>
+        <translation>stimmt nicht mit der Prüfsumme aus den Angaben zur Aktualisierung überein</translation>
+    </message>
+    <message>
+        <source>has no SHA-256 digest in the signed update information</source>
+        <translation>hat keinen SHA-256-Hash in den signierten Angaben zur Aktualisierung</translation>
+    </message>
+    <message>
+        <source>does not match its signed SHA-256 digest</source>
+        <translation>stimmt nicht mit seinem signierten SHA-256-Hash überein</translation>
+    </message>
+    <message>
+        <source>The update was refused: %1. Nothing was installed.</source>
+        <translation>Die Aktualisierung wurde abgelehnt: %1. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: its name or folder is longer than the updater reads (%2 bytes)</source>
+        <translation>„%1“: Name oder Ordner ist länger, als das Aktualisierungsprogramm liest (%2 Bytes)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>„%1“ kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Unable to open &quot;%1&quot;.</source>
+        <translation>„%1“ kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Unable to start &quot;%1&quot;: the program &quot;%2&quot; was not found.</source>
+        <translation>„%1“ kann nicht gestartet werden: Das Programm „%2“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Unable to start &quot;%1&quot;.</source>
+        <translation>„%1“ kann nicht gestartet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>SubmitPage</name>
+    <message>
+        <source>The website appears to be offline
+
+Check your internet connection</source>
+        <translation>Die Website scheint offline zu sein
+
+Bitte prüfen Sie Ihre Internetverbindung</translation>
+    </message>
+    <message>
+        <source>You are not on the default web page
+
+Click the &quot;Reset Page&quot; button and try again</source>
+        <translation>Sie sind nicht auf der Startseite des Formulars
+
+Klicken Sie auf „Startseite“ und versuchen Sie es erneut</translation>
+    </message>
+    <message>
+        <source>The website appears to be offline, or is not on the default page
+
+Check your internet connection, or click the Reset Page Button</source>
+        <translation>Die Website scheint offline zu sein oder zeigt nicht die Startseite des Formulars
+
+Prüfen Sie Ihre Internetverbindung oder klicken Sie auf „Startseite“</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateEngine</name>
+    <message>
+        <source>Cannot create file</source>
+        <translation>Fehler beim Anlegen der Datei</translation>
+    </message>
+    <message>
+        <source>Cannot write file</source>
+        <translation>Fehler beim Schreiben der Datei</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Shutdown application to update executable files ?</source>
+        <translation>Programm beenden, um die Programmdateien zu aktualisieren?</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateWizard</name>
+    <message>
+        <source>Vorlix Pro Update</source>
+        <translation>Vorlix Pro Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Press start to start checking for available application updates ...</source>
+        <translation>Klicken Sie auf „Starten“, um nach Aktualisierungen des Programms zu suchen ...</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Get update</source>
+        <translation>Aktualisierung laden</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>New version found</source>
+        <translation>Neue Version gefunden</translation>
+    </message>
+    <message>
+        <source>Current version</source>
+        <translation>Installierte Version</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Neue Version</translation>
+    </message>
+    <message>
+        <source>No new version available.</source>
+        <translation>Keine neue Version verfügbar.</translation>
+    </message>
+    <message>
+        <source>New version available.</source>
+        <translation>Neue Version verfügbar.</translation>
+    </message>
+    <message>
+        <source>Could not connect to update server or</source>
+        <translation>Keine Verbindung zum Aktualisierungsserver oder</translation>
+    </message>
+    <message>
+        <source>no update found on server ...</source>
+        <translation>keine Aktualisierung auf dem Server gefunden ...</translation>
+    </message>
+    <message>
+        <source>The update information could not be verified. Nothing was installed.</source>
+        <translation>Die Angaben zur Aktualisierung konnten nicht geprüft werden. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>This update is older than the installed version</source>
+        <translation>Diese Aktualisierung ist älter als die installierte Version</translation>
+    </message>
+    <message>
+        <source>The update information has expired. Nothing was installed.</source>
+        <translation>Die Angaben zur Aktualisierung sind abgelaufen. Es wurde nichts installiert.</translation>
+    </message>
+    <message>
+        <source>What&apos;s new</source>
+        <translation>Neuerungen</translation>
+    </message>
+    <message>
+        <source>License agreement</source>
+        <translation>Lizenzvereinbarung</translation>
+    </message>
+    <message>
+        <source>I accept</source>
+        <translation>Ich stimme zu</translation>
+    </message>
+    <message>
+        <source>I do not accept</source>
+        <translation>Ich stimme nicht zu</translation>
+    </message>
+    <message>
+        <source>Available application components</source>
+        <translation>Verfügbare Programmkomponenten</translation>
+    </message>
+    <message>
+        <source>Downloading files</source>
+        <translation>Dateien werden heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Current file progress</source>
+        <translation>Aktuelle Datei</translation>
+    </message>
+    <message>
+        <source>Total file progress</source>
+        <translation>Gesamtfortschritt</translation>
+    </message>
+    <message>
+        <source>Update completed ...</source>
+        <translation>Aktualisierung abgeschlossen ...</translation>
+    </message>
+    <message>
+        <source>Press restart to start the updated application.</source>
+        <translation>Klicken Sie auf „Neu starten“, um das aktualisierte Programm zu starten.</translation>
+    </message>
+    <message>
+        <source>No files found for update</source>
+        <translation>Keine Dateien für die Aktualisierung gefunden</translation>
+    </message>
+    <message>
+        <source>Failed to download updates</source>
+        <translation>Die Aktualisierungen konnten nicht heruntergeladen werden</translation>
+    </message>
+    <message>
+        <source>View in Notepad</source>
+        <translation>Im Texteditor anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>UpdaterExtractor</name>
+    <message>
+        <source>The updater %1 cannot be read: %2</source>
+        <translation>Das Aktualisierungsprogramm %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>I/O error writing %1: %2</source>
+        <translation>Ein-/Ausgabefehler beim Schreiben von %1: %2</translation>
+    </message>
+    <message>
+        <source>The embedded updater is not in SZDD form</source>
+        <translation>Das eingebettete Aktualisierungsprogramm liegt nicht im SZDD-Format vor</translation>
+    </message>
+    <message>
+        <source>I/O error expanding the updater to %1: %2</source>
+        <translation>Ein-/Ausgabefehler beim Entpacken des Aktualisierungsprogramms nach %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>WebEngineBrowserView</name>
@@ -492,6 +999,23 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>The page did not answer within %1 ms.</source>
         <translation>Die Seite hat nicht innerhalb von %1 ms geantwortet.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>
+
+usage: vorlix-pro [--demo] [--site URL] [--update-url URL] [--update-key BASE64] [LIST.bcl]
+(vorlix-pro --help lists every option)</source>
+        <translation>
+
+Aufruf: vorlix-pro [--demo] [--site URL] [--update-url URL] [--update-key BASE64] [LIST.bcl]
+(vorlix-pro --help zeigt alle Optionen)</translation>
+    </message>
+    <message>
+        <source>The local carnival directory did not start: </source>
+        <translation>Das lokale Karnevalverzeichnis ist nicht gestartet: </translation>
     </message>
 </context>
 </TS>

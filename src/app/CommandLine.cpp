@@ -66,7 +66,7 @@ std::optional<QString> webAddress(const QCommandLineParser& parser, const QStrin
         return std::nullopt;
     const QString value = parser.value(option);
     if (!isWebAddress(value))
-        *error = QStringLiteral("--%1 needs an http:// or https:// address").arg(option);
+        *error = CommandLine::tr("--%1 needs an http:// or https:// address").arg(option);
     return value;
 }
 
@@ -76,7 +76,7 @@ QList<CommandLine::Field> parseFields(const QStringList& values, QString* error)
     for (const QString& value : values) {
         const qsizetype equals = value.indexOf(u'=');
         if (equals <= 0) {
-            *error = QStringLiteral("--field needs NAME=VALUE, not \"%1\"").arg(value);
+            *error = CommandLine::tr("--field needs NAME=VALUE, not \"%1\"").arg(value);
             return {};
         }
         result.append({value.left(equals), value.mid(equals + 1)});
@@ -96,10 +96,10 @@ QString firstError(const QStringList& errors)
 QString combinationError(const CommandLine& line)
 {
     if (line.submitList && line.listFile)
-        return QStringLiteral("--submit names the list; give no other list file");
+        return CommandLine::tr("--submit names the list; give no other list file");
     if (!line.submitList &&
         (line.permalink || !line.fields.isEmpty() || line.resubmit || line.yes || line.verbose))
-        return QStringLiteral("--permalink, --field, --resubmit, --yes and --verbose go with --submit");
+        return CommandLine::tr("--permalink, --field, --resubmit, --yes and --verbose go with --submit");
     return {};
 }
 } // namespace
@@ -137,7 +137,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, QString* error)
     line.fields = parseFields(parser.values(kField), &fieldError);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
-        listError = QStringLiteral("Only one list file can be opened at a time");
+        listError = CommandLine::tr("Only one list file can be opened at a time");
     else if (!positional.isEmpty())
         line.listFile = positional.first();
     *error = firstError(

@@ -5,19 +5,16 @@
 #include "app/HelpDocument.h"
 #include "lists/RowOperations.h"
 #include "platform/Desktop.h"
+#include "platform/Translated.h"
 #include "platform/VersionInfo.h"
 #include "search/InactiveCheck.h"
+#include "search/QuickFinderControls.h"
 #include "site/BrowserView.h"
 #include "site/SubmitPage.h"
 
 #include <QDir>
 
 namespace {
-const QString kClearQuestion = QStringLiteral(
-    "Are you sure you want to clear the list?\n\nChanges are not permanent until you click \"Save\"");
-const QString kStatusText =
-    QStringLiteral("Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. "
-                   "License: GNU GPL 3 or later.");
 constexpr int kEnter = 13;
 
 const Folders& systemFolders()
@@ -77,7 +74,9 @@ void MainController::start()
         // The wizard runs modally before the window is first shown.
         if (updateEngine.IsUpdatePending())
             updateWizard.showUpdateWizard();
-        controls.setText(Controls::StatusBar, kStatusText);
+        controls.setText(Controls::StatusBar,
+                         tr("Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. "
+                            "License: GNU GPL 3 or later."));
     });
 }
 
@@ -119,7 +118,7 @@ void MainController::keyTyped(int character)
 
 void MainController::helpKeyPressed()
 {
-    desktop.showMessage(QStringLiteral("F1 Pressed"));
+    desktop.showMessage(tr("F1 Pressed"));
     openHelp();
 }
 
@@ -129,8 +128,8 @@ void MainController::tabChanged(int tab)
     // Without the keyboard focus at start (focus stealing prevented), the tab is first shown blank.
     if (tab == 1)
         loadSecondView();
-    const QString caption =
-        tab == 0 ? QStringLiteral("Add to Current List") : QStringLiteral("Add to New List");
+    const QString caption = translated(QuickFinder::kContext, tab == 0 ? QuickFinder::kAddToCurrentList
+                                                                       : QuickFinder::kAddToNewList);
     quickFinder.setAddCaption(caption);
     emit quickFinderTargetChanged(caption);
 }
@@ -235,7 +234,10 @@ void MainController::clearList(Tab tab)
     const FormTab& form = formTab(tab);
     if (form.grid.rows() == 1)
         return;
-    if (!desktop.askYesNo(QStringLiteral("Vorlix Pro"), kClearQuestion, Desktop::Icon::Warning))
+    if (!desktop.askYesNo(QStringLiteral("Vorlix Pro"),
+                          tr("Are you sure you want to clear the list?\n\n"
+                             "Changes are not permanent until you click \"Save\""),
+                          Desktop::Icon::Warning))
         return;
     controls.setText(form.countLabel, QStringLiteral("0"));
     clearAllRows(form.grid, desktop);
@@ -251,19 +253,18 @@ void MainController::openHelp()
     const QString path = HelpDocument::find(folders);
     if (!path.isEmpty()) {
         if (!desktop.openDocument(path))
-            desktop.showMessage(
-                QStringLiteral("No program could open the help document.\n\nOpen it by hand:\n") +
-                QDir::toNativeSeparators(path));
+            desktop.showMessage(tr("No program could open the help document.\n\nOpen it by hand:\n") +
+                                QDir::toNativeSeparators(path));
     } else
         desktop.showMessage(
-            QStringLiteral("The VorlixPro help file does not exist\r\nYou may need to reinstall VorlixPro"));
+            tr("The VorlixPro help file does not exist\r\nYou may need to reinstall VorlixPro"));
 }
 
 void MainController::openLink(const QString& address)
 {
     if (!desktop.openDocument(address))
-        desktop.showMessage(
-            QStringLiteral("No web browser could open the page.\n\nOpen this address by hand:\n") + address);
+        desktop.showMessage(tr("No web browser could open the page.\n\nOpen this address by hand:\n") +
+                            address);
 }
 
 void MainController::openFaqs()
@@ -289,7 +290,7 @@ void MainController::openBlog()
 
 QString MainController::aboutVersionText() const
 {
-    return QStringLiteral("Version ") + GetAppVersion(m_settings.executable);
+    return tr("Version ") + GetAppVersion(m_settings.executable);
 }
 
 // --- The two tabs' views of the form. ---
@@ -304,7 +305,7 @@ FormTab MainController::firstTab()
         .backButton = Controls::Back,
         .forwardButton = Controls::Forward,
         .refreshButton = Controls::Refresh,
-        .noDocumentError = QStringLiteral("Couldn't convert the EmbeddedWB1.Document to an IHTMLDocument2"),
+        .noDocumentError = tr("Couldn't convert the EmbeddedWB1.Document to an IHTMLDocument2"),
         .addErrorCoversChecks = false,
         .selectionNavigatesBack = true,
         .addFocusSkipsOnlyCarnival = true,
@@ -321,7 +322,7 @@ FormTab MainController::secondTab()
         .backButton = Controls::NewListBack,
         .forwardButton = Controls::NewListForward,
         .refreshButton = Controls::NewListRefresh,
-        .noDocumentError = QStringLiteral("Couldn't convert the WebBrowser2.Document to an IHTMLDocument2"),
+        .noDocumentError = tr("Couldn't convert the WebBrowser2.Document to an IHTMLDocument2"),
         .addErrorCoversChecks = true,
         .selectionNavigatesBack = false,
         .addFocusSkipsOnlyCarnival = false,

@@ -2,6 +2,7 @@
 #include "gui/QuickFinderWindow.h"
 
 #include "gui/OwnerFocus.h"
+#include "platform/Translated.h"
 
 #include "search/QuickFinderController.h"
 #include "search/QuickFinderControls.h"
@@ -37,7 +38,7 @@ QuickFinderWindow::QuickFinderWindow(QuickFinderController& form,
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleAsWindow), true);
     Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("quickFinderWindow"));
-    setWindowTitle(QuickFinder::kWindowCaption);
+    setWindowTitle(translated(QuickFinder::kContext, QuickFinder::kWindowCaption));
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
@@ -60,7 +61,7 @@ void QuickFinderWindow::build()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    auto* box = new QGroupBox(QuickFinder::kGroupCaption, this);
+    auto* box = new QGroupBox(translated(QuickFinder::kContext, QuickFinder::kGroupCaption), this);
     box->setObjectName(QuickFinder::GroupBox);
     layout->addWidget(box);
     auto* boxLayout = new QVBoxLayout(box);
@@ -84,7 +85,7 @@ void QuickFinderWindow::build()
     m_results = new QTableView(box);
     m_results->setObjectName(QuickFinder::Results);
     m_results->setModel(&m_form.results);
-    m_results->setToolTip(QuickFinder::kResultsHint);
+    m_results->setToolTip(translated(QuickFinder::kContext, QuickFinder::kResultsHint));
     m_results->setAccessibleName(tr("Results"));
     m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_results->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -108,7 +109,7 @@ void QuickFinderWindow::build()
         connect(button, &QPushButton::clicked, this,
                 [this, handler = std::move(handler)] { m_run(handler); });
     };
-    addButton(QuickFinder::AddButton, QuickFinder::kAddToCurrentList,
+    addButton(QuickFinder::AddButton, translated(QuickFinder::kContext, QuickFinder::kAddToCurrentList),
               [this] { m_form.addSelectedResults(); });
     addButton(QuickFinder::DeleteRowButton, tr("Delete Row"), [this] { m_form.deleteCurrentResult(); });
     addButton(QuickFinder::ClearAllButton, tr("Clear All"), [this] { m_form.clearAllResults(); });

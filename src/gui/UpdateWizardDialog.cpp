@@ -223,6 +223,9 @@ void UpdateWizardDialog::setText(const QString& name, const QString& text)
             buddy->setAccessibleName(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control(name))) {
         button->setText(text);
+        // A translated caption may be longer than the English one the button was placed for.
+        if (qobject_cast<QPushButton*>(button))
+            fitButton(name);
     }
 }
 

@@ -244,10 +244,10 @@ int main(int argc, char** argv)
     QString error;
     const CommandLine line = CommandLine::parse(QApplication::arguments(), &error);
     if (!error.isEmpty()) {
-        refuseToStart(error +
-                      QStringLiteral("\n\nusage: vorlix-pro [--demo] [--site URL] [--update-url URL] "
-                                     "[--update-key BASE64] [LIST.bcl]\n(vorlix-pro --help lists every "
-                                     "option)"));
+        refuseToStart(error + QCoreApplication::translate(
+                                  "main", "\n\nusage: vorlix-pro [--demo] [--site URL] [--update-url URL] "
+                                          "[--update-key BASE64] [LIST.bcl]\n(vorlix-pro --help lists every "
+                                          "option)"));
         return 2;
     }
     if (line.submitList)
@@ -263,8 +263,9 @@ int main(int argc, char** argv)
         directory.emplace();
         const QString base = directory->start();
         if (base.isEmpty()) {
-            refuseToStart(QStringLiteral("The local carnival directory did not start: ") +
-                          directory->errorString());
+            refuseToStart(
+                QCoreApplication::translate("main", "The local carnival directory did not start: ") +
+                directory->errorString());
             return 1;
         }
         std::printf("Local carnival directory: %s (submissions: %s/bc/submissions.json)\n", qPrintable(base),

@@ -5,6 +5,7 @@
 #include "lists/CarnivalList.h"
 #include "lists/ListText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -19,7 +20,8 @@ constexpr int kWrittenColumns = 4;
 
 [[noreturn]] void fail(const char* what, const QString& path, const QString& reason)
 {
-    const QString text = QStringLiteral("%1 \"%2\". %3").arg(QString::fromLatin1(what), path, reason);
+    const QString text =
+        QStringLiteral("%1 \"%2\". %3").arg(QCoreApplication::translate("ListFile", what), path, reason);
     throw std::runtime_error(text.toStdString());
 }
 
@@ -50,10 +52,10 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail("Cannot open file", path, file.errorString());
+        fail(QT_TRANSLATE_NOOP("ListFile", "Cannot open file"), path, file.errorString());
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        fail("Cannot read file", path, file.errorString());
+        fail(QT_TRANSLATE_NOOP("ListFile", "Cannot read file"), path, file.errorString());
     return bytes;
 }
 
@@ -63,18 +65,18 @@ void writeAtomically(const QString& path, const QByteArray& bytes)
     // Unbuffered and in a loop: a short write (disk full, size limit) is otherwise taken for
     // success and commits a cut file; writing the rest again fails with the system's reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail("Cannot create file", path, file.errorString());
+        fail(QT_TRANSLATE_NOOP("ListFile", "Cannot create file"), path, file.errorString());
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0) {
             const QString reason = file.errorString();
             file.cancelWriting();
-            fail("Cannot write file", path, reason);
+            fail(QT_TRANSLATE_NOOP("ListFile", "Cannot write file"), path, reason);
         }
         done += written;
     }
     if (!file.commit())
-        fail("Cannot write file", path, file.errorString());
+        fail(QT_TRANSLATE_NOOP("ListFile", "Cannot write file"), path, file.errorString());
 }
 
 QStringList readLines(const QString& path)

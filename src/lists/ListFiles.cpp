@@ -17,15 +17,12 @@
 
 namespace {
 const QString kConvertTitle = QStringLiteral("VorlixPro v3");
-const QString kConvertQuestion =
-    QStringLiteral("You are using an list from a previous version of VorlixPro\nWould you like to convert to "
-                   "the new format now?");
 const QString kListExtension = QStringLiteral(".bcl");
 const QString kTitle = QStringLiteral("Vorlix Pro");
 
 QString savedMessage(const QString& name, int carnivals)
 {
-    return QStringLiteral("Saved %1 (%2 carnivals)").arg(name).arg(carnivals);
+    return ListFiles::tr("Saved %1 (%2 carnivals)").arg(name).arg(carnivals);
 }
 
 int carnivalCount(const CarnivalList& list)
@@ -38,14 +35,14 @@ int carnivalCount(const CarnivalList& list)
 
 QList<Desktop::FileFilter> openFilters()
 {
-    return {{QStringLiteral("Blog Carnival List (*.bcl)"), QStringLiteral("*.bcl")},
-            {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+    return {{ListFiles::tr("Blog Carnival List (*.bcl)"), QStringLiteral("*.bcl")},
+            {ListFiles::tr("All Files (*.*)"), QStringLiteral("*.*")}};
 }
 
 QList<Desktop::FileFilter> saveFilters()
 {
-    return {{QStringLiteral("Blog Carnival List (*.bcl)"), QStringLiteral("*.bcl")},
-            {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
+    return {{ListFiles::tr("Blog Carnival List (*.bcl)"), QStringLiteral("*.bcl")},
+            {ListFiles::tr("All files (*.*)"), QStringLiteral("*.*")}};
 }
 } // namespace
 
@@ -135,7 +132,10 @@ void ListFiles::convertOldList(const QString& path, const QStringList& lines)
 {
     // Any answer but Yes leaves the old file and the state file alone: the question comes back
     // at the next start.
-    if (!m_desktop.askYesNo(kConvertTitle, kConvertQuestion, Desktop::Icon::Question))
+    if (!m_desktop.askYesNo(kConvertTitle,
+                            tr("You are using an list from a previous version of VorlixPro\n"
+                               "Would you like to convert to the new format now?"),
+                            Desktop::Icon::Question))
         return;
     QStringList converted;
     converted.reserve(lines.size());
@@ -156,8 +156,7 @@ void ListFiles::saveState()
 
 bool ListFiles::openList()
 {
-    const QString path =
-        m_desktop.openFileName(QStringLiteral("Open Blog Carnival List"), openFilters(), startFolder());
+    const QString path = m_desktop.openFileName(tr("Open Blog Carnival List"), openFilters(), startFolder());
     if (path.isEmpty())
         return false;
     m_locations.rememberDialogFolder(path);
@@ -173,8 +172,8 @@ bool ListFiles::openList()
 
 bool ListFiles::openListFile(const QString& path)
 {
-    if (currentListNeedsSaving() && !offerToSave(listName().value_or(QStringLiteral("the current list")),
-                                                 [this] { return saveCurrentList(); }))
+    if (currentListNeedsSaving() &&
+        !offerToSave(listName().value_or(tr("the current list")), [this] { return saveCurrentList(); }))
         return false;
     QStringList lines;
     try {
@@ -202,7 +201,7 @@ QString ListFiles::startFolder() const
 // start is a folder, or a file whose name the dialog fills in.
 std::optional<QString> ListFiles::askSaveFileName(const QString& start)
 {
-    QString path = m_desktop.saveFileName(QStringLiteral("Save file"), saveFilters(), start);
+    QString path = m_desktop.saveFileName(tr("Save file"), saveFilters(), start);
     if (path.isEmpty())
         return std::nullopt;
     m_locations.rememberDialogFolder(path);
@@ -217,9 +216,9 @@ bool ListFiles::mayReplace(const QString& path, const std::optional<QString>& ow
     const QFileInfo target(path);
     if (!target.exists() || (ownFile && QFileInfo(*ownFile) == target))
         return true;
-    return m_desktop.askYesNo(
-        kTitle, QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(target.fileName()),
-        Desktop::Icon::Warning);
+    return m_desktop.askYesNo(kTitle,
+                              tr("%1 already exists.\nDo you want to replace it?").arg(target.fileName()),
+                              Desktop::Icon::Warning);
 }
 
 void ListFiles::reportSaved(const QString& path, const CarnivalList& list)
@@ -290,7 +289,7 @@ bool ListFiles::hasUnsavedChanges() const
 bool ListFiles::offerToSave(const QString& name, const std::function<bool()>& save)
 {
     const Desktop::Answer answer =
-        m_desktop.ask(kTitle, QStringLiteral("Save changes to %1?").arg(name),
+        m_desktop.ask(kTitle, tr("Save changes to %1?").arg(name),
                       {Desktop::Answer::Save, Desktop::Answer::Discard, Desktop::Answer::Cancel});
     if (answer == Desktop::Answer::Discard)
         return true;
@@ -299,12 +298,11 @@ bool ListFiles::offerToSave(const QString& name, const std::function<bool()>& sa
 
 bool ListFiles::offerToSaveChanges()
 {
-    if (currentListNeedsSaving() && !offerToSave(listName().value_or(QStringLiteral("the current list")),
-                                                 [this] { return saveCurrentList(); }))
+    if (currentListNeedsSaving() &&
+        !offerToSave(listName().value_or(tr("the current list")), [this] { return saveCurrentList(); }))
         return false;
-    if (newListNeedsSaving() &&
-        !offerToSave(m_newListFile ? listNameOf(*m_newListFile) : QStringLiteral("the new list"),
-                     [this] { return saveNewList(); }))
+    if (newListNeedsSaving() && !offerToSave(m_newListFile ? listNameOf(*m_newListFile) : tr("the new list"),
+                                             [this] { return saveNewList(); }))
         return false;
     return true;
 }

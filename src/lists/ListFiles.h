@@ -4,6 +4,7 @@
 #include "lists/FileLocations.h"
 #include "lists/UnsavedChanges.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,8 @@ class Folders;
 /// current list's link to its file, which the list-name label shows.
 class ListFiles final
 {
+    Q_DECLARE_TR_FUNCTIONS(ListFiles)
+
 public:
     ListFiles(Desktop& desktop, CarnivalList& currentList, CarnivalList& newList, ControlStates& controls,
               const Folders& folders);

@@ -6,29 +6,20 @@
 #include "platform/ControlNames.h"
 #include "platform/ControlStates.h"
 #include "platform/Desktop.h"
+#include "platform/Translated.h"
 #include "search/DropDownMarkup.h"
 #include "site/BrowserView.h"
 #include "site/PageAccess.h"
 #include "site/SubmitPage.h"
 
-namespace {
-const QString kNoResponse =
-    QStringLiteral("There is no response from the website, check your internet connection");
-const QString kNothingInList = QStringLiteral("Nothing in List");
-const QString kAllCurrent = QStringLiteral("All carnivals are current");
-const QString kQuestionTitle = QStringLiteral("VorlixPro v3 - Inactive Carnivals");
-const QString kNotLoaded = QStringLiteral(
-    "The website appears to be offline, or has not finished loading\n\nCheck your internet connection");
-} // namespace
-
 void InactiveCheck::checkInactives()
 {
     if (!m_page.isOnline()) {
-        m_desktop.showMessage(kNoResponse);
+        m_desktop.showMessage(tr("There is no response from the website, check your internet connection"));
         return;
     }
     if (m_list.rows() < 2) {
-        m_desktop.showMessage(kNothingInList);
+        m_desktop.showMessage(tr("Nothing in List"));
         return;
     }
     checkCarnivals();
@@ -41,14 +32,14 @@ bool InactiveCheck::onSubmitPage()
     try {
         loaded = m_view.DocumentLoaded();
         if (loaded && !m_page.onDefaultPage(m_view)) {
-            m_desktop.showMessage(SubmitPage::kNotDefaultPageMessage);
+            m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kNotDefaultPageMessage));
             return false;
         }
     } catch (const PageError&) {
         loaded = false;
     }
     if (!loaded)
-        m_desktop.showMessage(SubmitPage::kPageErrorMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
     return loaded;
 }
 
@@ -62,21 +53,23 @@ void InactiveCheck::checkCarnivals()
         // Without the carnival drop-down there is nothing to compare with: every entry would
         // look expired.
         if (dropDowns.isEmpty()) {
-            m_desktop.showMessage(SubmitPage::kPageErrorMessage);
+            m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
             return;
         }
         const Findings findings = findInactive(DropDownMarkup::values(view.outerHTML(dropDowns.first())));
         if (findings.reportLines.isEmpty()) {
-            m_desktop.showMessage(kAllCurrent);
+            m_desktop.showMessage(tr("All carnivals are current"));
             return;
         }
-        if (!m_desktop.askYesNo(kQuestionTitle, questionText(findings.reportLines), Desktop::Icon::Question))
+        if (!m_desktop.askYesNo(tr("VorlixPro v3 - Inactive Carnivals"), questionText(findings.reportLines),
+                                Desktop::Icon::Question))
             return;
         removeRows(findings.refs);
         setListTotal();
     } catch (const PageError&) {
         setListTotal();
-        m_desktop.showMessage(kNotLoaded);
+        m_desktop.showMessage(tr("The website appears to be offline, or has not finished loading\n\n"
+                                 "Check your internet connection"));
     }
 }
 
@@ -98,11 +91,13 @@ InactiveCheck::Findings InactiveCheck::findInactive(const QSet<QString>& offered
 
 QString InactiveCheck::questionText(const QStringList& reportLines)
 {
-    QString text = QStringLiteral("Found ") + QString::number(reportLines.size()) +
-                   QStringLiteral(" carnivals that are no longer valid: ") + QStringLiteral("\n\n");
+    QString lines;
     for (const QString& line : reportLines)
-        text += line + QStringLiteral("\r\n");
-    return text + QStringLiteral("\n") + QStringLiteral("Would you like to remove them from your list?");
+        lines += line + QStringLiteral("\r\n");
+    return tr("Found %1 carnivals that are no longer valid: \n\n"
+              "%2\n"
+              "Would you like to remove them from your list?")
+        .arg(QString::number(reportLines.size()), lines);
 }
 
 // Each lookup finds the first remaining row of that carnival, so repeated entries all go.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ class PageAccess;
 /// loads nothing. A carnival counts as offered only when some option's value equals its ref.
 class InactiveCheck final
 {
+    Q_DECLARE_TR_FUNCTIONS(InactiveCheck)
+
 public:
     InactiveCheck(Desktop& desktop, PageAccess& page, BrowserView& view, CarnivalList& list,
                   ControlStates& controls)

@@ -9,6 +9,8 @@
 #include "site/BrowserView.h"
 #include "site/SubmitPage.h"
 
+#include <QCoreApplication>
+
 namespace {
 // "Select a carnival" and the like: choosing it adds no carnival.
 bool isPlaceholder(const DropDownOption& option)
@@ -47,5 +49,6 @@ std::optional<int> QuickFind(BrowserView& view, const QString& keyword, Carnival
 
 QString foundResultsText(int count, const QString& keyword)
 {
-    return QString::number(count) + QStringLiteral(" Results found for \"") + keyword + u'"';
+    return QCoreApplication::translate("QuickFinderWindow", "%1 Results found for \"%2\"")
+        .arg(QString::number(count), keyword);
 }

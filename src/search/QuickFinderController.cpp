@@ -4,6 +4,7 @@
 #include "lists/CarnivalList.h"
 #include "lists/RowOperations.h"
 #include "platform/Desktop.h"
+#include "platform/Translated.h"
 #include "search/QuickFind.h"
 #include "search/QuickFinderControls.h"
 #include "site/ScratchValues.h"
@@ -13,7 +14,6 @@
 namespace {
 constexpr int kEnter = 13;
 constexpr int kFullStop = 46;
-const QString kAlreadyInList = QStringLiteral("THIS CARNIVAL ALREADY IN LIST (");
 } // namespace
 
 QuickFinderController::QuickFinderController(Desktop& desktop, BrowserView& view, ScratchValues& scratch,
@@ -22,17 +22,22 @@ QuickFinderController::QuickFinderController(Desktop& desktop, BrowserView& view
       m_view(view), m_scratch(scratch), m_target(std::move(target))
 {
     results.setColumns(QuickFinder::kResultColumns);
-    controls.setText(QuickFinder::KeywordLabel, QStringLiteral("Enter Keyword Here:"));
+    // The window's texts: one context with the window's own.
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate(QuickFinder::kContext, source);
+    };
+    controls.setText(QuickFinder::KeywordLabel, text("Enter Keyword Here:"));
     controls.setText(QuickFinder::Keyword, QString());
-    controls.setText(QuickFinder::FindButton, QStringLiteral("Find"));
-    controls.setText(QuickFinder::DeleteRowButton, QStringLiteral("Delete Row"));
-    controls.setText(QuickFinder::ClearAllButton, QStringLiteral("Clear All"));
-    controls.setText(QuickFinder::CloseButton, QStringLiteral("Close"));
-    controls.setText(QuickFinder::TotalLabel, QStringLiteral("Total Results: "));
-    controls.setText(QuickFinder::GroupBox, QuickFinder::kGroupCaption);
+    controls.setText(QuickFinder::FindButton, text("Find"));
+    controls.setText(QuickFinder::DeleteRowButton, text("Delete Row"));
+    controls.setText(QuickFinder::ClearAllButton, text("Clear All"));
+    controls.setText(QuickFinder::CloseButton, text("Close"));
+    controls.setText(QuickFinder::TotalLabel, text("Total Results: "));
+    controls.setText(QuickFinder::GroupBox, translated(QuickFinder::kContext, QuickFinder::kGroupCaption));
     controls.setText(QuickFinder::FoundResults, QString());
     controls.setText(QuickFinder::ResultCount, QStringLiteral("0"));
-    controls.setText(QuickFinder::AddButton, QuickFinder::kAddToCurrentList);
+    controls.setText(QuickFinder::AddButton,
+                     translated(QuickFinder::kContext, QuickFinder::kAddToCurrentList));
 }
 
 void QuickFinderController::setAddCaption(const QString& caption)
@@ -127,7 +132,7 @@ bool QuickFinderController::addResult(int row, const Target& to)
     const QString name = results.cell(QuickFinder::kNameColumn, row);
     const QString ref = results.cell(QuickFinder::kRefColumn, row);
     if (containsCarnival(target, ref)) {
-        results.setCell(QuickFinder::kNameColumn, row, kAlreadyInList + name + u')');
+        results.setCell(QuickFinder::kNameColumn, row, tr("THIS CARNIVAL ALREADY IN LIST (%1)").arg(name));
         return false;
     }
     if (!target.isBlankRow(target.rows() - 1))

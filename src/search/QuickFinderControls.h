@@ -26,11 +26,18 @@ inline QStringList all()
             ClearAllButton, CloseButton,  TotalLabel, FoundResults, ResultCount, GroupBox};
 }
 
-inline const QString kWindowCaption = QStringLiteral("Vorlix Pro Quick Finder");
-inline const QString kGroupCaption = QStringLiteral("Quickly Locate Blog Carnivals");
-inline const QString kResultsHint = QStringLiteral("Always multi-select in downward direction ");
-inline const QString kAddToCurrentList = QStringLiteral("Add to Current List");
-inline const QString kAddToNewList = QStringLiteral("Add to New List");
+/// The captions below are the window's texts, shown through translated(kContext, ...).
+inline constexpr const char* kContext = "QuickFinderWindow";
+inline const QString kWindowCaption =
+    QStringLiteral(QT_TRANSLATE_NOOP("QuickFinderWindow", "Vorlix Pro Quick Finder"));
+inline const QString kGroupCaption =
+    QStringLiteral(QT_TRANSLATE_NOOP("QuickFinderWindow", "Quickly Locate Blog Carnivals"));
+inline const QString kResultsHint =
+    QStringLiteral(QT_TRANSLATE_NOOP("QuickFinderWindow", "Always multi-select in downward direction "));
+inline const QString kAddToCurrentList =
+    QStringLiteral(QT_TRANSLATE_NOOP("QuickFinderWindow", "Add to Current List"));
+inline const QString kAddToNewList =
+    QStringLiteral(QT_TRANSLATE_NOOP("QuickFinderWindow", "Add to New List"));
 
 /// The results grid: column 0 the carnival name, column 1 its ref; five columns in all.
 inline constexpr int kResultColumns = 5;

@@ -5,6 +5,7 @@
 #include "lists/RowOperations.h"
 #include "platform/ControlStates.h"
 #include "platform/Desktop.h"
+#include "platform/Translated.h"
 #include "site/BrowserView.h"
 #include "site/CarnivalChoice.h"
 #include "site/FormTab.h"
@@ -56,7 +57,7 @@ void CarnivalOptions::reportingPageErrors(const std::function<void()>& steps)
     try {
         steps();
     } catch (const std::exception&) {
-        m_desktop.showMessage(SubmitPage::kPageErrorMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
     }
 }
 
@@ -82,11 +83,11 @@ bool CarnivalOptions::prepareAdd(const FormTab& tab)
 {
     tab.grid.setCurrentRow(0);
     if (!m_page.isOnline()) {
-        m_desktop.showMessage(SubmitPage::kOfflineMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kOfflineMessage));
         return false;
     }
     if (!m_page.onDefaultPage(tab.view)) {
-        m_desktop.showMessage(SubmitPage::kNotDefaultPageMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kNotDefaultPageMessage));
         return false;
     }
     return true;
@@ -99,11 +100,11 @@ void CarnivalOptions::addChosen(const FormTab& tab)
         throw PageError(QStringLiteral("The form has no carnival drop-down"));
     const QString carnivalRef = valueOf(tab.view, *carnival);
     if (carnivalRef == QLatin1String("0")) {
-        m_desktop.showMessage(kNothingChosen);
+        m_desktop.showMessage(translated("CarnivalOptions", kNothingChosen));
         return;
     }
     if (containsCarnival(tab.grid, carnivalRef)) {
-        m_desktop.showMessage(kAlreadyListed);
+        m_desktop.showMessage(translated("CarnivalOptions", kAlreadyListed));
         return;
     }
     const QString refusal = categoryRefusal(tab.view, *carnival, carnivalRef);
@@ -143,11 +144,11 @@ QString CarnivalOptions::categoryRefusal(BrowserView& view, Element carnival, co
     case CarnivalChoice::Result::Offered:
         return {};
     case CarnivalChoice::Result::CarnivalGone:
-        return kCarnivalNotOffered.arg(carnivalName);
+        return translated("CarnivalOptions", kCarnivalNotOffered).arg(carnivalName);
     case CarnivalChoice::Result::CategoryGone:
         break;
     }
-    return kCategoryNotOffered.arg(category, carnivalName);
+    return translated("CarnivalOptions", kCategoryNotOffered).arg(category, carnivalName);
 }
 
 QString CarnivalOptions::chosenText(BrowserView& view, Element select, const QString& value)
@@ -164,8 +165,7 @@ QString CarnivalOptions::chosenText(BrowserView& view, Element select, const QSt
 bool CarnivalOptions::addCarnival(BrowserView& view, CarnivalList& grid)
 {
     if (!m_page.isOnline()) {
-        m_desktop.showMessage(
-            QStringLiteral("There is no response from the website, check your internet connection"));
+        m_desktop.showMessage(tr("There is no response from the website, check your internet connection"));
         return false;
     }
     ScratchValues& scratch = m_page.scratch();
@@ -184,14 +184,14 @@ bool CarnivalOptions::addCarnival(BrowserView& view, CarnivalList& grid)
             scratch.markup = view.outerHTML(select);
             const double number = numberOf(value);
             if (number == 0) {
-                m_desktop.showMessage(QStringLiteral("no carnival"));
+                m_desktop.showMessage(tr("no carnival"));
                 grid.setCurrentRow(0);
                 return false;
             }
             if (number > 0) {
                 m_page.findChosenText(value);
                 if (containsCarnival(grid, value)) {
-                    m_desktop.showMessage(kAlreadyListed);
+                    m_desktop.showMessage(translated("CarnivalOptions", kAlreadyListed));
                     grid.setCurrentRow(target);
                     if (append)
                         deleteGridRow(grid, grid.rows(), m_desktop);
@@ -206,7 +206,7 @@ bool CarnivalOptions::addCarnival(BrowserView& view, CarnivalList& grid)
         }
         return added;
     } catch (const std::exception&) {
-        m_desktop.showMessage(QStringLiteral("Error in AddCarnival()"));
+        m_desktop.showMessage(tr("Error in AddCarnival()"));
         return false;
     }
 }
@@ -241,7 +241,7 @@ void CarnivalOptions::addCategories(BrowserView& view, CarnivalList& grid)
 void CarnivalOptions::changeCategory(const FormTab& tab)
 {
     if (!m_page.isOnline()) {
-        m_desktop.showMessage(SubmitPage::kOfflineMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kOfflineMessage));
         return;
     }
     changeCategories(tab.view, tab.grid);
@@ -279,7 +279,7 @@ void CarnivalOptions::selectionChanged(const FormTab& tab)
         if (tab.selectionNavigatesBack)
             tab.view.Navigate(m_page.address());
         else
-            m_desktop.showMessage(SubmitPage::kNotDefaultPageMessage);
+            m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kNotDefaultPageMessage));
         return;
     }
     const int row = tab.grid.currentRow();

@@ -3,6 +3,7 @@
 
 #include "site/BrowserView.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -18,16 +19,20 @@ struct FormTab;
 /// carries the tab's view, list, controls and differences.
 class CarnivalOptions final
 {
+    Q_DECLARE_TR_FUNCTIONS(CarnivalOptions)
+
 public:
-    static inline const QString kNothingChosen =
-        QStringLiteral("Nothing was added: choose a carnival in the form first.");
-    static inline const QString kAlreadyListed = QStringLiteral("This carnival is already in the list");
+    // The messages in English, shown in the user's language.
+    static inline const QString kNothingChosen = QStringLiteral(
+        QT_TRANSLATE_NOOP("CarnivalOptions", "Nothing was added: choose a carnival in the form first."));
+    static inline const QString kAlreadyListed =
+        QStringLiteral(QT_TRANSLATE_NOOP("CarnivalOptions", "This carnival is already in the list"));
     /// "%1" the category, "%2" the carnival.
-    static inline const QString kCategoryNotOffered =
-        QStringLiteral("Nothing was added: %2 does not offer the category \"%1\".\n\n"
-                       "Choose one of its own categories, or \"No category\".");
-    static inline const QString kCarnivalNotOffered =
-        QStringLiteral("Nothing was added: the form no longer offers %1.");
+    static inline const QString kCategoryNotOffered = QStringLiteral(
+        QT_TRANSLATE_NOOP("CarnivalOptions", "Nothing was added: %2 does not offer the category \"%1\".\n\n"
+                                             "Choose one of its own categories, or \"No category\"."));
+    static inline const QString kCarnivalNotOffered = QStringLiteral(
+        QT_TRANSLATE_NOOP("CarnivalOptions", "Nothing was added: the form no longer offers %1."));
 
     /// duplicateFound is the main window's flag for a carnival found already in a list.
     CarnivalOptions(PageAccess& page, Desktop& desktop, ControlStates& controls, bool& duplicateFound);

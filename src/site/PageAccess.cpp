@@ -5,6 +5,7 @@
 #include "platform/ControlStates.h"
 #include "platform/Desktop.h"
 #include "platform/Network.h"
+#include "platform/Translated.h"
 #include "site/FormTab.h"
 #include "site/SubmitPage.h"
 #include "site/TextSearch.h"
@@ -54,7 +55,7 @@ void PageAccess::findChosenText(const QString& value)
         m_scratch.chosenText = decodeOptionText(markup.mid(textBegin, textEnd - textBegin));
         m_scratch.markup.clear();
     } catch (const std::exception&) {
-        m_desktop.showMessage(QStringLiteral("There was an error in FindText()"));
+        m_desktop.showMessage(tr("There was an error in FindText()"));
     }
 }
 
@@ -66,7 +67,7 @@ bool PageAccess::fireElementEvent(BrowserView& view, std::optional<Element> elem
         view.FireEvent(*element, eventName);
         return true;
     } catch (const std::exception&) {
-        m_desktop.showMessage(SubmitPage::kPageErrorMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
         return false;
     }
 }
@@ -79,7 +80,7 @@ void PageAccess::setCarnival(const QString& ref, BrowserView& view)
         for (const Element select : view.elementsNamed(kCarnivalSelect))
             view.setAttribute(select, kValue, ref);
     } catch (const std::exception&) {
-        m_desktop.showMessage(QStringLiteral("Exception error in SetCarnival()"));
+        m_desktop.showMessage(tr("Exception error in SetCarnival()"));
     }
 }
 
@@ -92,7 +93,7 @@ void PageAccess::setCategory(const QString& ref, BrowserView& view, const Carniv
         fireElementEvent(view, view.getElementById(kCarnivalSelect), QStringLiteral("onchange"));
         m_desktop.setFocus(grid.objectName());
     } catch (const std::exception&) {
-        m_desktop.showMessage(QStringLiteral("Exception error in SetCategory"));
+        m_desktop.showMessage(tr("Exception error in SetCategory"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "site/BrowserView.h"
 #include "site/ScratchValues.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -19,6 +20,8 @@ struct FormTab;
 /// handlers that keep each view and its navigation buttons in order.
 class PageAccess final
 {
+    Q_DECLARE_TR_FUNCTIONS(PageAccess)
+
 public:
     /// address is the submission form's one address.
     PageAccess(Desktop& desktop, const Network& network, ControlStates& controls, ScratchValues& scratch,

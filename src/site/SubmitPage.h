@@ -16,11 +16,13 @@ inline constexpr const char* kTitleField = "title";
 /// The form's address on a site given as scheme, host and optional port ("http://host:8080").
 QString address(const QString& site);
 
-inline const QString kOfflineMessage =
-    QStringLiteral("The website appears to be offline\n\nCheck your internet connection");
-inline const QString kNotDefaultPageMessage =
-    QStringLiteral("You are not on the default web page\n\nClick the \"Reset Page\" button and try again");
-inline const QString kPageErrorMessage =
-    QStringLiteral("The website appears to be offline, or is not on the default page\n\n"
-                   "Check your internet connection, or click the Reset Page Button");
+/// The messages below stay English; they are shown through translated(kContext, ...).
+inline constexpr const char* kContext = "SubmitPage";
+inline const QString kOfflineMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("SubmitPage", "The website appears to be offline\n\nCheck your internet connection"));
+inline const QString kNotDefaultPageMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "SubmitPage", "You are not on the default web page\n\nClick the \"Reset Page\" button and try again"));
+inline const QString kPageErrorMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("SubmitPage", "The website appears to be offline, or is not on the default page\n\n"
+                                    "Check your internet connection, or click the Reset Page Button"));
 } // namespace SubmitPage

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/CurlSession.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <mutex>
 
@@ -175,7 +177,7 @@ CurlSession::Result CurlSession::outcome(CURLcode code, bool stalled, std::chron
         return {Outcome::Refused, {}};
     if (code == CURLE_OK)
         return {Outcome::Received, {}};
-    QString text = stalled ? QStringLiteral("No data received for %1 seconds")
+    QString text = stalled ? QCoreApplication::translate("CurlSession", "No data received for %1 seconds")
                                  .arg(std::chrono::duration<double>(stallTimeout).count())
                            : QString::fromLocal8Bit(m_errorBuffer);
     if (text.isEmpty())

@@ -30,6 +30,15 @@ QString withLineBreaks(QString text)
     return text.replace(QLatin1String("\\n"), QLatin1String("\n"));
 }
 
+// A text marked with QT_TRANSLATE_NOOP, English for the log and translated for the user.
+template <typename... Args> ReleaseInstaller::Report report(const char* source, const Args&... args)
+{
+    if constexpr (sizeof...(Args) == 0)
+        return {QString::fromLatin1(source), ReleaseInstaller::tr(source)};
+    else
+        return {QString::fromLatin1(source).arg(args...), ReleaseInstaller::tr(source).arg(args...)};
+}
+
 bool isKeptForUpdater(const QString& name)
 {
     const QString suffix = QFileInfo(name).suffix().toUpper();
@@ -119,7 +128,7 @@ bool ReleaseInstaller::DownloadFileList()
     UpdateFileList& list = m_engine.FileList;
     const QString outside = TargetOutsideProgramFolder();
     if (!outside.isEmpty())
-        return refuseRelease(outside, {});
+        return refuseRelease({outside, outside}, {});
     // Every file arrives and is checked before any is put in place: one that fails refuses them all.
     const QString temp = m_engine.TempFolder();
     QStringList arrived;
@@ -131,9 +140,12 @@ bool ReleaseInstaller::DownloadFileList()
         if (!m_engine.DownloadToFolder(file.URL, temp))
             return refuseRelease({}, arrived);
         arrived.append(downloaded);
-        const QString mismatch = mismatchOf(file, downloaded);
-        if (!mismatch.isEmpty())
-            return refuseRelease(QStringLiteral("\"%1\" %2").arg(name, mismatch), arrived);
+        const Report mismatch = mismatchOf(file, downloaded);
+        if (!mismatch.isEmpty()) {
+            const QString named = QStringLiteral("\"%1\" %2");
+            return refuseRelease({named.arg(name, mismatch.logged), named.arg(name, mismatch.shown)},
+                                 arrived);
+        }
     }
 
     QList<std::pair<QString, QString>> placed; // downloaded file, target
@@ -146,7 +158,7 @@ bool ReleaseInstaller::DownloadFileList()
     }
     // With the program's own files in the release, the updater switches the other files together
     // with them once the program has ended, so that new data never meets an old program.
-    const QString failure = m_engine.RestartNeeded() ? handToUpdater(placed) : switchIntoPlace(placed);
+    const Report failure = m_engine.RestartNeeded() ? handToUpdater(placed) : switchIntoPlace(placed);
     if (!failure.isEmpty())
         return refuseRelease(failure, arrived);
     m_engine.RememberInstalledSerial();
@@ -168,37 +180,41 @@ QString ReleaseInstaller::TargetOutsideProgramFolder() const
     return {};
 }
 
-QString ReleaseInstaller::mismatchOf(const UpdateFileEntry& file, const QString& path) const
+ReleaseInstaller::Report ReleaseInstaller::mismatchOf(const UpdateFileEntry& file, const QString& path) const
 {
     const qint64 size = QFileInfo(path).size();
     if (file.NewSize > 0 && size != file.NewSize)
-        return QStringLiteral("has %1 bytes, not the %2 the update information gives")
-            .arg(size)
-            .arg(file.NewSize);
+        return report(
+            QT_TRANSLATE_NOOP("ReleaseInstaller", "has %1 bytes, not the %2 the update information gives"),
+            QString::number(size), QString::number(file.NewSize));
     if (file.NewCheckSum != -1 && FileByteSum(path) != file.NewCheckSum)
-        return QStringLiteral("does not match the checksum the update information gives");
+        return report(QT_TRANSLATE_NOOP("ReleaseInstaller",
+                                        "does not match the checksum the update information gives"));
     if (!m_engine.FileMatchesSignedDigest(path, file.Sha256))
         return file.Sha256.isEmpty()
-                   ? QStringLiteral("has no SHA-256 digest in the signed update information")
-                   : QStringLiteral("does not match its signed SHA-256 digest");
+                   ? report(QT_TRANSLATE_NOOP("ReleaseInstaller",
+                                              "has no SHA-256 digest in the signed update information"))
+                   : report(
+                         QT_TRANSLATE_NOOP("ReleaseInstaller", "does not match its signed SHA-256 digest"));
     return {};
 }
 
-bool ReleaseInstaller::refuseRelease(const QString& reason, const QStringList& arrived)
+bool ReleaseInstaller::refuseRelease(const Report& reason, const QStringList& arrived)
 {
     for (const QString& path : arrived)
         failFile(path);
     m_engine.AppUpdate = false;
     m_engine.ComponentDownloaded = false;
     if (!reason.isEmpty()) {
-        const QString text = QStringLiteral("The update was refused: %1. Nothing was installed.").arg(reason);
-        m_engine.AppendLogLine(text);
-        m_engine.desktop().showMessage(text);
+        const char* text =
+            QT_TRANSLATE_NOOP("ReleaseInstaller", "The update was refused: %1. Nothing was installed.");
+        m_engine.AppendLogLine(QString::fromLatin1(text).arg(reason.logged));
+        m_engine.desktop().showMessage(tr(text).arg(reason.shown));
     }
     return false;
 }
 
-QString ReleaseInstaller::switchIntoPlace(const QList<std::pair<QString, QString>>& files)
+ReleaseInstaller::Report ReleaseInstaller::switchIntoPlace(const QList<std::pair<QString, QString>>& files)
 {
     if (files.isEmpty())
         return {};
@@ -208,14 +224,16 @@ QString ReleaseInstaller::switchIntoPlace(const QList<std::pair<QString, QString
     for (const auto& [downloaded, target] : files)
         switched = switched && release.Add(nativePath(downloaded), nativePath(target), error);
     switched = switched && release.Commit(error);
-    if (!switched)
-        return QFile::decodeName(QByteArray::fromStdString(error));
+    if (!switched) {
+        const QString reason = QFile::decodeName(QByteArray::fromStdString(error));
+        return {reason, reason};
+    }
     for (const auto& file : files)
         failFile(file.first);
     return {};
 }
 
-QString ReleaseInstaller::handToUpdater(const QList<std::pair<QString, QString>>& files)
+ReleaseInstaller::Report ReleaseInstaller::handToUpdater(const QList<std::pair<QString, QString>>& files)
 {
     if (files.isEmpty())
         return {};
@@ -230,14 +248,16 @@ QString ReleaseInstaller::handToUpdater(const QList<std::pair<QString, QString>>
         // The updater reads no more of a value than this; a cut one would name another file.
         const auto longest = qsizetype(updater::ComponentInstaller::kMaxValueLength);
         if (name.size() > longest || folder.size() > longest)
-            return QStringLiteral("\"%1\": its name or folder is longer than the updater reads (%2 bytes)")
-                .arg(target.fileName())
-                .arg(longest);
+            return report(
+                QT_TRANSLATE_NOOP("ReleaseInstaller",
+                                  "\"%1\": its name or folder is longer than the updater reads (%2 bytes)"),
+                target.fileName(), QString::number(longest));
         list += "FILE" + n + "=" + name + "\r\nTARGET" + n + "=" + folder + "\r\n";
     }
     QSaveFile file(m_engine.TempFolder() + kHandedFiles);
     if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size() || !file.commit())
-        return QStringLiteral("\"%1\" cannot be written: %2").arg(file.fileName(), file.errorString());
+        return report(QT_TRANSLATE_NOOP("ReleaseInstaller", "\"%1\" cannot be written: %2"), file.fileName(),
+                      file.errorString());
     m_engine.AppComponents += u' ' + kHandedFiles;
     return {};
 }
@@ -272,14 +292,17 @@ void ReleaseInstaller::StartCommand(const QString& command)
     if (parts.size() < 2 || whole.exists()) {
         // A document or an address: the desktop's handler opens it.
         if (!m_engine.desktop().openDocument(command))
-            reportStartFailure(QStringLiteral("Unable to open \"%1\".").arg(command));
+            reportStartFailure(
+                report(QT_TRANSLATE_NOOP("ReleaseInstaller", "Unable to open \"%1\"."), command));
         return;
     }
     const QString name = QString::fromStdString(parts.front());
     const QString program = executableNamed(name);
     if (program.isEmpty()) {
         reportStartFailure(
-            QStringLiteral("Unable to start \"%1\": the program \"%2\" was not found.").arg(command, name));
+            report(QT_TRANSLATE_NOOP("ReleaseInstaller",
+                                     "Unable to start \"%1\": the program \"%2\" was not found."),
+                   command, name));
         return;
     }
     QStringList arguments;
@@ -292,11 +315,11 @@ void ReleaseInstaller::startProgram(const QString& command, const QString& progr
                                     const QStringList& arguments)
 {
     if (!StartProgramDetached(program, arguments, QFileInfo(program).absolutePath()))
-        reportStartFailure(QStringLiteral("Unable to start \"%1\".").arg(command));
+        reportStartFailure(report(QT_TRANSLATE_NOOP("ReleaseInstaller", "Unable to start \"%1\"."), command));
 }
 
-void ReleaseInstaller::reportStartFailure(const QString& text)
+void ReleaseInstaller::reportStartFailure(const Report& text)
 {
-    m_engine.AppendLogLine(text);
-    m_engine.desktop().showMessage(text);
+    m_engine.AppendLogLine(text.logged);
+    m_engine.desktop().showMessage(text.shown);
 }

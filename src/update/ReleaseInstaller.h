@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,8 @@ class UpdateEngine;
 /// every file put in place. Works on the engine's connection, control file and state.
 class ReleaseInstaller final
 {
+    Q_DECLARE_TR_FUNCTIONS(ReleaseInstaller)
+
 public:
     explicit ReleaseInstaller(UpdateEngine& engine) : m_engine(engine) {}
 
@@ -51,16 +54,24 @@ public:
     /// otherwise the bytes are read as list files are.
     static QStringList ReadTextLines(const QString& path);
 
+    /// A text both logged and shown: the log stays English, the user reads the user's language.
+    struct Report
+    {
+        QString logged;
+        QString shown;
+        bool isEmpty() const { return logged.isEmpty(); }
+    };
+
 private:
     QStringList fetchTextFile(const QString& section);
-    QString mismatchOf(const UpdateFileEntry& file, const QString& path) const;
-    bool refuseRelease(const QString& reason, const QStringList& arrived);
+    Report mismatchOf(const UpdateFileEntry& file, const QString& path) const;
+    bool refuseRelease(const Report& reason, const QStringList& arrived);
     /// Each returns why the files could not be switched or handed over; empty when they were.
-    QString switchIntoPlace(const QList<std::pair<QString, QString>>& files);
-    QString handToUpdater(const QList<std::pair<QString, QString>>& files);
+    Report switchIntoPlace(const QList<std::pair<QString, QString>>& files);
+    Report handToUpdater(const QList<std::pair<QString, QString>>& files);
     bool failFile(const QString& temporary);
     void startProgram(const QString& command, const QString& program, const QStringList& arguments);
-    void reportStartFailure(const QString& text);
+    void reportStartFailure(const Report& text);
 
     UpdateEngine& m_engine;
 };

@@ -309,7 +309,7 @@ bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folde
     QTemporaryFile temporary(TempFolder() + QStringLiteral("WUPDXXXXXX.tmp"));
     temporary.setAutoRemove(false);
     if (!temporary.open()) {
-        reportFileError(QStringLiteral("Cannot create file"), temporary.fileTemplate(),
+        reportFileError(QT_TRANSLATE_NOOP("UpdateEngine", "Cannot create file"), temporary.fileTemplate(),
                         temporary.errorString());
         return false;
     }
@@ -329,7 +329,7 @@ bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folde
     if (!whole) {
         discardTemporary(temporaryPath);
         if (receiver.writeFailed) {
-            reportFileError(QStringLiteral("Cannot write file"), destination, writeError);
+            reportFileError(QT_TRANSLATE_NOOP("UpdateEngine", "Cannot write file"), destination, writeError);
         } else if (result.outcome == CurlSession::Outcome::NoResponse) {
             m_lastError = result.errorText;
             ReportInternetError();
@@ -340,11 +340,12 @@ bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folde
     return putInPlace(temporaryPath, destination) && receiver.received > 0;
 }
 
-void UpdateEngine::reportFileError(const QString& what, const QString& path, const QString& reason)
+// The log stays English; the user reads the message in the user's language.
+void UpdateEngine::reportFileError(const char* what, const QString& path, const QString& reason)
 {
-    const QString text = QStringLiteral("%1 \"%2\". %3").arg(what, path, reason);
-    AppendLogLine(text);
-    m_desktop.showMessage(text);
+    const QString text = QStringLiteral("%1 \"%2\". %3");
+    AppendLogLine(text.arg(QString::fromLatin1(what), path, reason));
+    m_desktop.showMessage(text.arg(tr(what), path, reason));
 }
 
 bool UpdateEngine::discardTemporary(const QString& path)
@@ -416,8 +417,7 @@ void UpdateEngine::RestartThroughUpdater()
     if (cancel)
         return;
     if (!SilentRestart &&
-        !m_desktop.askYesNo(QStringLiteral("Confirm"),
-                            QStringLiteral("Shutdown application to update executable files ?"),
+        !m_desktop.askYesNo(tr("Confirm"), tr("Shutdown application to update executable files ?"),
                             Desktop::Icon::Question))
         return;
     const QString updater = UpdaterExtractor::ExtractUpdater(TempFolder());

@@ -4,6 +4,7 @@
 #include "update/IniFile.h"
 #include "update/UpdateFileList.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -54,6 +55,8 @@ enum class ConnectionOpen
 /// reads its file list and fetches files over HTTP with progress and cancel.
 class UpdateEngine final
 {
+    Q_DECLARE_TR_FUNCTIONS(UpdateEngine)
+
 public:
     UpdateEngine(Desktop& desktop, Network& network, const Folders& folders);
     ~UpdateEngine();
@@ -182,7 +185,7 @@ private:
     QString serialFilePath() const;
     bool discardTemporary(const QString& path);
     /// A file the download cannot create or write (a full disk): logged and shown, with the system's reason.
-    void reportFileError(const QString& what, const QString& path, const QString& reason);
+    void reportFileError(const char* what, const QString& path, const QString& reason);
     bool putInPlace(const QString& temporary, const QString& destination);
 
     Desktop& m_desktop;

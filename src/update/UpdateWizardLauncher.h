@@ -3,6 +3,7 @@
 
 #include "update/UpdateWizardTexts.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -30,7 +31,7 @@ public:
     bool AutoStart = true;
     /// Later pages wait for the user; going on by themselves is not offered.
     bool AutoRun = false;
-    QString Caption = QStringLiteral("Vorlix Pro Update");
+    QString Caption = QCoreApplication::translate("UpdateWizard", "Vorlix Pro Update");
     QString FontName = QStringLiteral("Verdana");
     int FontPointSize = 9;
     bool FontBold = true;

@@ -1,42 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 /// Every caption and message of the update wizard. A default-constructed one holds the
-/// wizard's own texts.
+/// wizard's own texts in the user's language.
 struct UpdateWizardTexts
 {
-    QString Welcome = QStringLiteral("Press start to start checking for available application updates ...");
-    QString StartButton = QStringLiteral("Start");
-    QString GetUpdateButton = QStringLiteral("Get update");
-    QString NextButton = QStringLiteral("Next");
-    QString ExitButton = QStringLiteral("Exit");
-    QString CancelButton = QStringLiteral("Cancel");
-    QString RestartButton = QStringLiteral("Restart");
-    QString NewVersionFound = QStringLiteral("New version found");
-    QString CurrentVersion = QStringLiteral("Current version");
-    QString NewVersion = QStringLiteral("New version");
-    QString NoNewVersionAvail = QStringLiteral("No new version available.");
-    QString NewVersionAvail = QStringLiteral("New version available.");
-    QString CannotConnect = QStringLiteral("Could not connect to update server or");
-    QString NoUpdateOnServer = QStringLiteral("no update found on server ...");
-    QString NotVerified =
-        QStringLiteral("The update information could not be verified. Nothing was installed.");
-    QString OlderRelease = QStringLiteral("This update is older than the installed version");
-    QString ExpiredRelease = QStringLiteral("The update information has expired. Nothing was installed.");
-    QString WhatsNew = QStringLiteral("What's new");
-    QString License = QStringLiteral("License agreement");
-    QString AcceptLicense = QStringLiteral("I accept");
-    QString NotAcceptLicense = QStringLiteral("I do not accept");
-    QString ComponentsAvail = QStringLiteral("Available application components");
-    QString DownloadingFiles = QStringLiteral("Downloading files");
-    QString CurrentProgress = QStringLiteral("Current file progress");
-    QString TotalProgress = QStringLiteral("Total file progress");
-    QString UpdateComplete = QStringLiteral("Update completed ...");
-    QString RestartInfo = QStringLiteral("Press restart to start the updated application.");
-    QString NoFilesFound = QStringLiteral("No files found for update");
-    QString FailedDownload = QStringLiteral("Failed to download updates");
-    QString WhatsNewPopup = QStringLiteral("View in Notepad");
-    QString LicensePopup = QStringLiteral("View in Notepad");
+    QString Welcome = QCoreApplication::translate(
+        "UpdateWizard", "Press start to start checking for available application updates ...");
+    QString StartButton = QCoreApplication::translate("UpdateWizard", "Start");
+    QString GetUpdateButton = QCoreApplication::translate("UpdateWizard", "Get update");
+    QString NextButton = QCoreApplication::translate("UpdateWizard", "Next");
+    QString ExitButton = QCoreApplication::translate("UpdateWizard", "Exit");
+    QString CancelButton = QCoreApplication::translate("UpdateWizard", "Cancel");
+    QString RestartButton = QCoreApplication::translate("UpdateWizard", "Restart");
+    QString NewVersionFound = QCoreApplication::translate("UpdateWizard", "New version found");
+    QString CurrentVersion = QCoreApplication::translate("UpdateWizard", "Current version");
+    QString NewVersion = QCoreApplication::translate("UpdateWizard", "New version");
+    QString NoNewVersionAvail = QCoreApplication::translate("UpdateWizard", "No new version available.");
+    QString NewVersionAvail = QCoreApplication::translate("UpdateWizard", "New version available.");
+    QString CannotConnect =
+        QCoreApplication::translate("UpdateWizard", "Could not connect to update server or");
+    QString NoUpdateOnServer = QCoreApplication::translate("UpdateWizard", "no update found on server ...");
+    QString NotVerified = QCoreApplication::translate(
+        "UpdateWizard", "The update information could not be verified. Nothing was installed.");
+    QString OlderRelease =
+        QCoreApplication::translate("UpdateWizard", "This update is older than the installed version");
+    QString ExpiredRelease = QCoreApplication::translate(
+        "UpdateWizard", "The update information has expired. Nothing was installed.");
+    QString WhatsNew = QCoreApplication::translate("UpdateWizard", "What's new");
+    QString License = QCoreApplication::translate("UpdateWizard", "License agreement");
+    QString AcceptLicense = QCoreApplication::translate("UpdateWizard", "I accept");
+    QString NotAcceptLicense = QCoreApplication::translate("UpdateWizard", "I do not accept");
+    QString ComponentsAvail = QCoreApplication::translate("UpdateWizard", "Available application components");
+    QString DownloadingFiles = QCoreApplication::translate("UpdateWizard", "Downloading files");
+    QString CurrentProgress = QCoreApplication::translate("UpdateWizard", "Current file progress");
+    QString TotalProgress = QCoreApplication::translate("UpdateWizard", "Total file progress");
+    QString UpdateComplete = QCoreApplication::translate("UpdateWizard", "Update completed ...");
+    QString RestartInfo =
+        QCoreApplication::translate("UpdateWizard", "Press restart to start the updated application.");
+    QString NoFilesFound = QCoreApplication::translate("UpdateWizard", "No files found for update");
+    QString FailedDownload = QCoreApplication::translate("UpdateWizard", "Failed to download updates");
+    QString WhatsNewPopup = QCoreApplication::translate("UpdateWizard", "View in Notepad");
+    QString LicensePopup = QCoreApplication::translate("UpdateWizard", "View in Notepad");
 };

@@ -4,6 +4,7 @@
 #include "updater/FilePlacer.h"
 #include "updater/SzddExpander.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -15,9 +16,10 @@ QByteArray ReadResource(const QString& resource)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
-        throw UpdaterExtractError(QStringLiteral("The updater %1 cannot be read: %2")
-                                      .arg(resource, file.errorString())
-                                      .toStdString());
+        throw UpdaterExtractError(
+            QCoreApplication::translate("UpdaterExtractor", "The updater %1 cannot be read: %2")
+                .arg(resource, file.errorString())
+                .toStdString());
     return file.readAll();
 }
 
@@ -26,7 +28,7 @@ void WriteFile(const QString& path, const QByteArray& content)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() ||
         !file.flush())
-        throw UpdaterExtractError(QStringLiteral("I/O error writing %1: %2")
+        throw UpdaterExtractError(QCoreApplication::translate("UpdaterExtractor", "I/O error writing %1: %2")
                                       .arg(QDir::toNativeSeparators(path), file.errorString())
                                       .toStdString());
 }
@@ -36,7 +38,9 @@ QString ExpandUpdater(const QString& folder, const QString& compressedPath)
     const std::string compressed = QFile::encodeName(compressedPath).toStdString();
     const auto header = updater::SzddExpander::ReadHeader(compressed);
     if (!header)
-        throw UpdaterExtractError("The embedded updater is not in SZDD form");
+        throw UpdaterExtractError(
+            QCoreApplication::translate("UpdaterExtractor", "The embedded updater is not in SZDD form")
+                .toStdString());
     const QString name = QFile::decodeName(
         updater::SzddExpander::ExpandedName(kCompressedName.toStdString(), header->missingChar).c_str());
     const QString target = QDir(folder).filePath(name);
@@ -48,9 +52,10 @@ QString ExpandUpdater(const QString& folder, const QString& compressedPath)
         },
         0755, error);
     if (!placed)
-        throw UpdaterExtractError(QStringLiteral("I/O error expanding the updater to %1: %2")
-                                      .arg(QDir::toNativeSeparators(target), QString::fromStdString(error))
-                                      .toStdString());
+        throw UpdaterExtractError(
+            QCoreApplication::translate("UpdaterExtractor", "I/O error expanding the updater to %1: %2")
+                .arg(QDir::toNativeSeparators(target), QString::fromStdString(error))
+                .toStdString());
     return target;
 }
 

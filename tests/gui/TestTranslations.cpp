@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The translations: every text of every translations/*.ts is translated and keeps its source's
 // placeholders and accelerator; the German build shows German on the main window, with every
-// text the window shows translated and every button's text inside its button.
+// text the window shows translated and every button's text inside its button; the logic's
+// messages, the Quick Finder's captions and the update wizard's pages speak German too (the
+// updater's log stays English), and the wizard's fixed buttons and labels hold their German texts.
 #include "ProgramHarness.h"
 #include "TestPaths.h"
 #include "gui/AboutBox.h"
 #include "gui/LanguageLoader.h"
+#include "gui/QtDesktop.h"
+#include "gui/QuickFinderWindow.h"
+#include "gui/UpdateWizardDialog.h"
+#include "mock/FakeFolders.h"
+#include "mock/FakeNetwork.h"
+#include "search/QuickFinderControls.h"
+#include "search/SearchFixture.h"
+#include "update/ReleaseInstaller.h"
+#include "update/ReleaseRig.h"
+#include "update/UpdateEngine.h"
+#include "update/UpdateWizardController.h"
 
 #include <QDirIterator>
 #include <QGroupBox>
@@ -13,6 +26,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QXmlStreamReader>
@@ -28,6 +42,22 @@ struct Message
 Q_DECLARE_METATYPE(Message)
 
 namespace {
+
+// A text element's text; a control character in it is a <byte value="xd"/> element of its own.
+QString readText(QXmlStreamReader& xml)
+{
+    QString text;
+    while (xml.readNext() != QXmlStreamReader::EndElement && !xml.atEnd()) {
+        if (xml.isCharacters()) {
+            text += xml.text();
+        } else if (xml.isStartElement() && xml.name() == u"byte") {
+            // "xd" is the character 0x0d.
+            text += QChar(xml.attributes().value(QStringLiteral("value")).mid(1).toUShort(nullptr, 16));
+            xml.skipCurrentElement();
+        }
+    }
+    return text;
+}
 
 QList<Message> readMessages(const QString& path)
 {
@@ -46,10 +76,10 @@ QList<Message> readMessages(const QString& path)
         } else if (xml.name() == u"message") {
             message = {QFileInfo(path).fileName(), context, {}, {}, {}};
         } else if (xml.name() == u"source") {
-            message.source = xml.readElementText();
+            message.source = readText(xml);
         } else if (xml.name() == u"translation") {
             message.type = xml.attributes().value(QStringLiteral("type")).toString();
-            message.translation = xml.readElementText();
+            message.translation = readText(xml);
             messages.append(message);
         }
     }
@@ -171,7 +201,7 @@ private slots:
             QVERIFY2(help.contains(text), qPrintable(help));
     }
 
-    // Last: the German translation stays installed from here on.
+    // From here on the German translation stays installed.
     void theGermanBuildShowsGermanOnTheMainWindow()
     {
         QMap<QString, QString> english;
@@ -216,6 +246,97 @@ private slots:
                  QString("Lizenz: GNU GPL 3 oder neuer"));
         for (const QLabel* label : panel->findChildren<QLabel*>())
             QVERIFY2(panel->contentsRect().contains(label->geometry()), qPrintable(label->text()));
+    }
+
+    // The logic links QtCore only: its messages and questions come through the same translator.
+    void theLogicsMessagesSpeakGerman()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        SearchFixture f;
+        f.network.online = false;
+        SearchFixture::fill(f.form.currentList, {{"Blog A", "No Category", "3", "0"}});
+        f.form.checkInactives();
+        QCOMPARE(f.desktop.messages,
+                 QStringList{"Die Website antwortet nicht. Bitte prüfen Sie Ihre Internetverbindung."});
+
+        f.desktop.answers.enqueue(false);
+        f.form.clearList(Tab::CurrentList);
+        QCOMPARE(f.desktop.questions.size(), 1);
+        QVERIFY2(f.desktop.questions.first().text.startsWith("Möchten Sie die Liste wirklich leeren?"),
+                 qPrintable(f.desktop.questions.first().text));
+    }
+
+    // The user reads the update's failures translated; its log stays English.
+    void theUpdatesLogStaysEnglish()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        ReleaseTest::ReleaseRig rig;
+        rig.desktop.openDocumentResult = false;
+        rig.control("[action]\nrunafter=notes.xyz\n");
+        QVERIFY(rig.fetch());
+        QVERIFY(ReleaseInstaller(*rig.engine).RunPostDownloadActions());
+        QCOMPARE(rig.desktop.messages, QStringList{"„notes.xyz“ kann nicht geöffnet werden."});
+        QFile log(rig.engine->LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(logged.contains("Unable to open \"notes.xyz\"."), logged.constData());
+    }
+
+    // The Quick Finder's controller sets the captions the window shows: they must not turn English.
+    void theQuickFinderSpeaksGerman()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        ProgramHarness program;
+        QuickFinderWindow& finder = program.windows->quickFinderWindow();
+        QCOMPARE(finder.findChild<QPushButton*>(QuickFinder::FindButton)->text(), QString("Suchen"));
+        QCOMPARE(finder.findChild<QPushButton*>(QuickFinder::AddButton)->text(),
+                 QString("Zur aktuellen Liste hinzufügen"));
+        QCOMPARE(finder.findChild<QGroupBox*>(QuickFinder::GroupBox)->title(),
+                 QString("Blog-Karnevals schnell finden"));
+        QCOMPARE(finder.windowTitle(), QString("Vorlix Pro Schnellsuche"));
+    }
+
+    // The wizard's pages in German; its buttons and one-line labels are placed by hand and must
+    // hold the longer German words, each button with every caption it can take.
+    void theUpdateWizardSpeaksGerman()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        QtDesktop desktop;
+        FakeNetwork network;
+        FakeFolders folders;
+        UpdateEngine engine(desktop, network, folders);
+        const UpdateWizardTexts texts;
+        UpdateWizardController wizard(engine, texts, false);
+        UpdateWizardDialog dialog(wizard);
+        wizard.setView(dialog);
+        wizard.start();
+        dialog.setFont(QStringLiteral("Verdana"), 9, true);
+        wizard.applyTexts();
+        QCOMPARE(dialog.text(WizardControls::StartButton), QString("Starten"));
+        QCOMPARE(dialog.text(WizardControls::WelcomeLabel),
+                 QString("Klicken Sie auf „Starten“, um nach Aktualisierungen des Programms zu suchen ..."));
+        QCOMPARE(dialog.text(WizardControls::CancelButton), QString("Abbrechen"));
+
+        const auto fits = [](const QWidget* widget, const QString& text) {
+            return widget->fontMetrics().horizontalAdvance(text) + 6 <= widget->width();
+        };
+        QStringList tooNarrow;
+        const QStringList captions{texts.StartButton, texts.GetUpdateButton, texts.NextButton,
+                                   texts.ExitButton,  texts.CancelButton,    texts.RestartButton};
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            for (const QString& caption : captions) {
+                dialog.setText(button->objectName(), caption);
+                if (!fits(button, caption))
+                    tooNarrow.append(button->objectName() + " \"" + caption + '"');
+            }
+        }
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (!label->wordWrap() && !fits(label, label->text()))
+                tooNarrow.append(label->objectName() + " \"" + label->text() + '"');
+        for (const QRadioButton* radio : dialog.findChildren<QRadioButton*>())
+            if (radio->sizeHint().width() > radio->width())
+                tooNarrow.append(radio->objectName() + " \"" + radio->text() + '"');
+        QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
     }
 };
 
