@@ -11,6 +11,7 @@
 #include "lists/ListFile.h"
 #include "lists/StateFile.h"
 #include "platform/VersionInfo.h"
+#include "site/DirectoryProfile.h"
 #include "update/InterruptedUpdate.h"
 #include "update/UpdateCheck.h"
 
@@ -261,6 +262,11 @@ int main(int argc, char** argv)
         AppSettings{site, updateUrl, QCoreApplication::applicationFilePath(), updateKey, listFile});
     windows.form().postDetails.keepIn(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
                                       QStringLiteral("/post-details.json"));
+    QString profileProblem;
+    windows.form().submitter().setProfile(DirectoryProfile::load(
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), &profileProblem));
+    if (!profileProblem.isEmpty())
+        std::fprintf(stderr, "vorlix-pro: %s\n", qUtf8Printable(profileProblem));
     windows.start();
     return app.exec();
 }
