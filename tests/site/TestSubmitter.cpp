@@ -203,6 +203,8 @@ private slots:
     void refreshNeverPostsAgain();
     void aPageReplacedBeforeTheClickIsNotPosted();
     void manualSubmitsTheSelectedRow();
+    void manualSubmitSaysWhatTheDirectorySaid_data();
+    void manualSubmitSaysWhatTheDirectorySaid();
     void manualSubmitFailures_data();
     void manualSubmitFailures();
 
@@ -1266,6 +1268,40 @@ void TestSubmitter::manualSubmitsTheSelectedRow()
     QCOMPARE(form().controls.text(Controls::StatusBar), QString("Submitted to Gamma"));
     QCOMPARE(grid().currentRow(), 2);
     QCOMPARE(f->desktop.sleptMs, 0); // no pacing for a single submission
+}
+
+void TestSubmitter::manualSubmitSaysWhatTheDirectorySaid_data()
+{
+    QTest::addColumn<QString>("error"); // empty: a page with no sign either way
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << "Please enter a valid permalink"
+                             << "refused"
+                             << "Not submitted:\n* Beta (Please enter a valid permalink)";
+    QTest::newRow("no sign") << QString() << "unknown"
+                             << "Outcome unknown:\n* Beta (no readable answer: " + Submitter::kUnknownAdvice +
+                                    ")";
+}
+
+void TestSubmitter::manualSubmitSaysWhatTheDirectorySaid()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, outcome);
+    QFETCH(QString, message);
+    directory->confirms = false;
+    directory->onAnswer = [&] {
+        if (!error.isEmpty())
+            page().addText("p", error, {{"class", "notice error"}});
+    };
+    load(kFive + QList<CarnivalEntry>{kBlank}, 1);
+
+    form().manualSubmit();
+
+    QCOMPARE(directory->carnivals, QStringList{"12"});
+    QCOMPARE(f->desktop.messages, QStringList{message});
+    const SubmissionAttempt latest = form().history.attempts({}, 0, 1).first();
+    QCOMPARE(SubmissionAttempt::outcomeName(latest.outcome), outcome);
+    QCOMPARE(form().history.submittedCarnivals(kPermalink), QSet<QString>{});
 }
 
 void TestSubmitter::manualSubmitFailures_data()
