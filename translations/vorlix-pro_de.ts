@@ -220,6 +220,18 @@ Wählen Sie eine seiner eigenen Kategorien oder „No category“.</translation>
         <source>Time</source>
         <translation>Zeit</translation>
     </message>
+    <message>
+        <source>Directory&apos;s words</source>
+        <translation>Worte des Verzeichnisses</translation>
+    </message>
+    <message>
+        <source>Answer page</source>
+        <translation>Antwortseite</translation>
+    </message>
+    <message>
+        <source>Answer address</source>
+        <translation>Antwortadresse</translation>
+    </message>
 </context>
 <context>
     <name>HistoryWindow</name>

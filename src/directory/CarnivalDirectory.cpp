@@ -26,6 +26,14 @@ constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr const char* kFormPath = "/bc/submit.php";
 constexpr const char* kSubmissionsPath = "/bc/submissions.json";
+constexpr const char* kLoginPath = "/login";
+const char* const kLoginPage = R"(<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Log in - Blog Carnival</title></head>
+<body><h1>Log in</h1><p>Please log in to submit your post.</p>
+<form method="post" action="/login"><label>User <input type="text" name="user"></label>
+<label>Password <input type="password" name="password"></label><input type="submit" value="Log in"></form>
+</body></html>
+)";
 constexpr const char* kUpdatesPattern = R"(/21214/updates/(.+))";
 // Idle browser connections hold a server thread this long; stop() waits for them.
 constexpr time_t kKeepAliveSeconds = 1;
@@ -149,11 +157,20 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_failures.clear();
+        m_behaviours.clear();
+    }
+    void setBehaviour(qint64 ref, Behaviour behaviour)
+    {
+        std::lock_guard lock(m_mutex);
+        if (behaviour == Behaviour::Accepts)
+            m_behaviours.remove(ref);
+        else
+            m_behaviours.insert(ref, behaviour);
     }
 
 private:
     void route(httplib::Server& http);
-    void serveForm(httplib::Response& response, int status, const FormState& state);
+    void serveForm(httplib::Response& response, int status, const FormState& shown);
     void handlePost(const httplib::Request& request, httplib::Response& response);
     void serveSubmissions(httplib::Response& response);
     void serveUpdateFile(const httplib::Request& request, httplib::Response& response);
@@ -174,6 +191,7 @@ private:
         int times = -1;
     };
     QMap<qint64, Failure> m_failures;
+    QMap<qint64, Behaviour> m_behaviours;
     QString m_baseUrl;
     QString m_error;
 
@@ -247,6 +265,9 @@ void CarnivalDirectory::Server::route(httplib::Server& http)
     http.Post(kFormPath, [this](const httplib::Request& request, httplib::Response& response) {
         handlePost(request, response);
     });
+    http.Get(kLoginPath, [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kLoginPage, kHtml);
+    });
     http.Get(kSubmissionsPath,
              [this](const httplib::Request&, httplib::Response& response) { serveSubmissions(response); });
     http.Delete(kSubmissionsPath, [this](const httplib::Request&, httplib::Response& response) {
@@ -277,11 +298,15 @@ void CarnivalDirectory::Server::route(httplib::Server& http)
         });
 }
 
-void CarnivalDirectory::Server::serveForm(httplib::Response& response, int status, const FormState& state)
+void CarnivalDirectory::Server::serveForm(httplib::Response& response, int status, const FormState& shown)
 {
     QByteArray page;
     {
         std::lock_guard lock(m_mutex);
+        FormState state = shown;
+        for (auto it = m_behaviours.cbegin(); it != m_behaviours.cend(); ++it)
+            if (it.value() == Behaviour::Closed)
+                state.closed.insert(it.key());
         page = SubmitForm::render(m_catalog, state);
     }
     response.status = status;
@@ -319,9 +344,11 @@ void CarnivalDirectory::Server::handlePost(const httplib::Request& request, http
     QString carnivalName;
     QString categoryName;
     std::optional<Failure> failure;
+    Behaviour behaviour = Behaviour::Accepts;
     {
         std::lock_guard lock(m_mutex);
         if (const Carnival* carnival = m_catalog.findOffered(carnivalRef)) {
+            behaviour = m_behaviours.value(carnivalRef, Behaviour::Accepts);
             const auto found = m_failures.find(carnivalRef);
             if (found != m_failures.end() && found->times != 0) {
                 failure = *found;
@@ -342,6 +369,28 @@ void CarnivalDirectory::Server::handlePost(const httplib::Request& request, http
         return serveForm(response, 404, state);
     }
 
+    switch (behaviour) {
+    case Behaviour::InvalidPermalink:
+        state.notice = QStringLiteral("Please enter a valid permalink");
+        return serveForm(response, 200, state);
+    case Behaviour::AlreadySubmitted:
+        state.notice = QStringLiteral("This post was already submitted to this carnival");
+        return serveForm(response, 200, state);
+    case Behaviour::LoginRedirect:
+        response.set_redirect(kLoginPath, 303);
+        return;
+    case Behaviour::Closed:
+        state.notice = QStringLiteral("The carnival %1 is closed.").arg(carnivalName);
+        return serveForm(response, 400, state);
+    case Behaviour::CutAnswer:
+        record({carnivalRef, categoryRef, state.fields.value(QStringLiteral("post_url")), state.fields,
+                QDateTime::currentDateTimeUtc()});
+        // The headers promise a page; none follows and the connection closes.
+        response.set_content_provider(4096, kHtml, [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+    case Behaviour::Accepts:
+        break;
+    }
     if (failure) {
         record({carnivalRef, categoryRef, state.fields.value(QStringLiteral("post_url")), state.fields,
                 QDateTime::currentDateTimeUtc(), failure->status});
@@ -349,8 +398,9 @@ void CarnivalDirectory::Server::handlePost(const httplib::Request& request, http
         response.status = failure->status;
         if (failure->retryAfter >= 0)
             response.set_header("Retry-After", std::to_string(failure->retryAfter));
-        const std::string page = "<!DOCTYPE html>\n<html><head><title>Error " + std::to_string(failure->status) +
-                                 "</title></head><body><h1>Error " + std::to_string(failure->status) +
+        const std::string page = "<!DOCTYPE html>\n<html><head><title>Error " +
+                                 std::to_string(failure->status) + "</title></head><body><h1>Error " +
+                                 std::to_string(failure->status) +
                                  "</h1><p>The carnival could not take the submission.</p></body></html>\n";
         response.set_content(page, kHtml);
         return;
@@ -490,4 +540,26 @@ void CarnivalDirectory::setFailure(qint64 ref, int status, int retryAfterSeconds
 void CarnivalDirectory::clearFailures()
 {
     m_server->clearFailures();
+}
+
+void CarnivalDirectory::setBehaviour(qint64 ref, Behaviour behaviour)
+{
+    m_server->setBehaviour(ref, behaviour);
+}
+
+bool CarnivalDirectory::behaviourNamed(const QString& name, Behaviour* behaviour)
+{
+    static const QMap<QString, Behaviour> kNames = {
+        {QStringLiteral("accepts"), Behaviour::Accepts},
+        {QStringLiteral("invalid-permalink"), Behaviour::InvalidPermalink},
+        {QStringLiteral("already-submitted"), Behaviour::AlreadySubmitted},
+        {QStringLiteral("login"), Behaviour::LoginRedirect},
+        {QStringLiteral("closed"), Behaviour::Closed},
+        {QStringLiteral("cut"), Behaviour::CutAnswer},
+    };
+    const auto found = kNames.find(name);
+    if (found == kNames.end())
+        return false;
+    *behaviour = found.value();
+    return true;
 }

@@ -22,6 +22,9 @@
 ///                              A carnival given a failure (setFailure) is recorded with that
 ///                              status and answered with an error page of that status (and a
 ///                              Retry-After header when one is set), not the form.
+///                              A carnival given a behaviour (setBehaviour) answers as that
+///                              behaviour says instead.
+/// - GET  /login                a login page with a password field.
 /// - GET  /bc/submissions.json  the submissions, oldest first: [{"carnival": 12, "category": 0,
 ///                              "post_url": "...", "time": "ISO 8601 UTC", "fields": {...}}].
 /// - DELETE /bc/submissions.json  empties the list.
@@ -67,7 +70,24 @@ public:
     /// "Retry-After: retryAfterSeconds" when that is not negative; times > 0 fails only that many
     /// posts, then the carnival answers as usual again. A status of 0 removes the failure.
     void setFailure(qint64 ref, int status, int retryAfterSeconds = -1, int times = -1);
+    /// Removes every failure and every behaviour.
     void clearFailures();
+
+    /// How posts to a carnival are answered, as real directories do.
+    enum class Behaviour
+    {
+        Accepts,          // recorded and confirmed: "Thank you! Your post was submitted to ..."
+        InvalidPermalink, // not recorded; the form again with 200 and "Please enter a valid permalink"
+        AlreadySubmitted, // not recorded; the form again with 200 and "This post was already submitted
+                          // to this carnival"
+        LoginRedirect,    // not recorded; 303 to /login (a session that expired)
+        Closed,           // listed as a disabled option "(closed)"; a post naming it: 400, not recorded
+        CutAnswer,        // recorded, then the answer's headers and the connection closed
+    };
+    void setBehaviour(qint64 ref, Behaviour behaviour);
+    /// The behaviour named "accepts", "invalid-permalink", "already-submitted", "login", "closed"
+    /// or "cut"; false for any other name.
+    static bool behaviourNamed(const QString& name, Behaviour* behaviour);
 
 private:
     class Server;

@@ -91,7 +91,8 @@ void appendNotice(QString& page, const FormState& state)
                 .arg(state.noticeIsError ? QStringLiteral(" error") : QString(), escaped(state.notice));
 }
 
-void appendCarnivalSelect(QString& page, const CarnivalCatalog& catalog, qint64 chosen)
+void appendCarnivalSelect(QString& page, const CarnivalCatalog& catalog, qint64 chosen,
+                          const QSet<qint64>& closed)
 {
     page += QStringLiteral("<label for=\"id\">Carnival</label>\n"
                            "<select name=\"id\" id=\"id\" onchange=\"showCategories(this)\">\n");
@@ -100,9 +101,14 @@ void appendCarnivalSelect(QString& page, const CarnivalCatalog& catalog, qint64 
     for (const Carnival& carnival : catalog.carnivals()) {
         if (carnival.expired)
             continue;
-        page += QStringLiteral("<option value=\"%1\"%2>%3</option>\n")
-                    .arg(carnival.ref)
-                    .arg(selectedMark(carnival.ref == chosen), escaped(carnival.name));
+        if (closed.contains(carnival.ref))
+            page += QStringLiteral("<option value=\"%1\" disabled>%2 (closed)</option>\n")
+                        .arg(carnival.ref)
+                        .arg(escaped(carnival.name));
+        else
+            page += QStringLiteral("<option value=\"%1\"%2>%3</option>\n")
+                        .arg(carnival.ref)
+                        .arg(selectedMark(carnival.ref == chosen), escaped(carnival.name));
     }
     page += QStringLiteral("</select>\n");
 }
@@ -160,7 +166,7 @@ QByteArray SubmitForm::render(const CarnivalCatalog& catalog, const FormState& s
     page.reserve(4096 + 96 * catalog.size() * 2);
     appendNotice(page, state);
     page += QStringLiteral("<form method=\"post\" action=\"/bc/submit.php\">\n");
-    appendCarnivalSelect(page, catalog, state.carnival);
+    appendCarnivalSelect(page, catalog, state.carnival, state.closed);
     appendCategorySelect(page, catalog, state.carnival, state.category);
     appendTextFields(page, state.fields);
     page += QStringLiteral("<p><input type=\"submit\" id=\"btn\" value=\"Submit\"></p>\n</form>\n");

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ struct FormState
     QMap<QString, QString> fields;
     QString notice;
     bool noticeIsError = false;
+    QSet<qint64> closed; // carnivals listed as disabled options, "(closed)"
 };
 
 /// Writes the directory's submission page: carnival drop-down "id" near the top of a long page,

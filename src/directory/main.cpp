@@ -81,7 +81,13 @@ int main(int argc, char** argv)
         QStringLiteral("Answer posts to the carnival REF with the HTTP status CODE (400-599) and an error "
                        "page; RETRY adds a Retry-After of that many seconds. Repeatable."),
         QStringLiteral("REF:CODE[:RETRY]"));
-    parser.addOptions({portOption, dataOption, expireOption, updatesOption, delayOption, failOption});
+    const QCommandLineOption behaveOption(
+        QStringLiteral("behave"),
+        QStringLiteral("Answer posts to the carnival REF as a real site may: invalid-permalink, "
+                       "already-submitted, login, closed or cut. Repeatable."),
+        QStringLiteral("REF:KIND"));
+    parser.addOptions(
+        {portOption, dataOption, expireOption, updatesOption, delayOption, failOption, behaveOption});
     parser.process(app);
 
     quint16 port = 0;
@@ -117,11 +123,25 @@ int main(int argc, char** argv)
             if (parts.size() == 3)
                 failure.retryAfter = parts[2].toInt(&retryOk);
         }
-        if (!statusOk || failure.status < 400 || failure.status > 599 || !retryOk || (parts.size() == 3 && failure.retryAfter < 0))
+        if (!statusOk || failure.status < 400 || failure.status > 599 || !retryOk ||
+            (parts.size() == 3 && failure.retryAfter < 0))
             return fail(QStringLiteral("--fail needs REF:CODE with a status from 400 to 599 (and an optional "
                                        ":SECONDS of Retry-After), not \"%1\"")
                             .arg(text));
         failures.append(failure);
+    }
+
+    QList<QPair<qint64, CarnivalDirectory::Behaviour>> behaviours;
+    for (const QString& text : parser.values(behaveOption)) {
+        const QStringList parts = text.split(QLatin1Char(':'));
+        qint64 ref = 0;
+        CarnivalDirectory::Behaviour behaviour = CarnivalDirectory::Behaviour::Accepts;
+        if (parts.size() != 2 || !CarnivalCatalog::parseRef(parts[0], &ref) ||
+            !CarnivalDirectory::behaviourNamed(parts[1], &behaviour))
+            return fail(QStringLiteral("--behave needs REF:KIND with KIND one of invalid-permalink, "
+                                       "already-submitted, login, closed, cut; not \"%1\"")
+                            .arg(text));
+        behaviours.append({ref, behaviour});
     }
 
     CarnivalCatalog catalog;
@@ -142,6 +162,8 @@ int main(int argc, char** argv)
     directory.setAnswerDelay(delay);
     for (const Failure& failure : failures)
         directory.setFailure(failure.ref, failure.status, failure.retryAfter);
+    for (const auto& [ref, behaviour] : std::as_const(behaviours))
+        directory.setBehaviour(ref, behaviour);
     const QString base = directory.start(port);
     if (base.isEmpty())
         return fail(directory.errorString(), 1);

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -122,6 +123,8 @@ QString outcomeText(const Submitter::RowReport& row)
         return QStringLiteral("failed (%1)").arg(row.reason);
     case Submitter::RowReport::Outcome::Unknown:
         return QStringLiteral("unknown (%1)").arg(row.reason);
+    case Submitter::RowReport::Outcome::Refused:
+        return QStringLiteral("refused (%1)").arg(row.reason);
     case Submitter::RowReport::Outcome::Skipped:
         return QStringLiteral("skipped");
     }
@@ -207,6 +210,11 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         .noDocumentError = QStringLiteral("The submission form is not an HTML document"),
     };
     Submitter submitter(page, desktop, controls, tab, history, [&] { return options.listFile; });
+    QString profileProblem;
+    submitter.setProfile(DirectoryProfile::load(
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), &profileProblem));
+    if (!profileProblem.isEmpty())
+        std::fprintf(err, "vorlix-pro --submit: %s\n", qUtf8Printable(profileProblem));
 
     // The form, with the post's fields filled in.
     {
@@ -291,10 +299,12 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     if (run.end == Submitter::RunEnd::Refused)
         return stop(err, stopReason, kNotRecorded);
     int failed = 0;
+    int refused = 0;
     int skipped = 0;
     QStringList unknown;
     for (const Submitter::RowReport& row : run.rows) {
         failed += row.outcome == Submitter::RowReport::Outcome::Failed;
+        refused += row.outcome == Submitter::RowReport::Outcome::Refused;
         skipped += row.outcome == Submitter::RowReport::Outcome::Skipped;
         if (row.outcome == Submitter::RowReport::Outcome::Unknown)
             unknown.append(row.carnival);
@@ -302,6 +312,8 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     const int untried = listed - static_cast<int>(run.rows.size());
     QString counts =
         QStringLiteral("%1 submitted, %2 failed, %3 skipped").arg(run.submitted).arg(failed).arg(skipped);
+    if (refused > 0)
+        counts += QStringLiteral(", %1 refused").arg(refused);
     if (!unknown.isEmpty())
         counts += QStringLiteral(", %1 unknown").arg(unknown.size());
     if (untried > 0)
@@ -318,9 +330,11 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         return stop(err, stopReason, kNotRecorded);
     if (run.end == Submitter::RunEnd::Failed)
         std::fprintf(err, "vorlix-pro --submit: the directory went out of reach during the run\n");
+    if (run.end == Submitter::RunEnd::Busy)
+        std::fprintf(err, "vorlix-pro --submit: %s\n", qUtf8Printable(stopReason));
     if (!unknown.isEmpty())
         return kOutcomeUnknown;
     if (run.end == Submitter::RunEnd::Failed)
         return kBadInput;
-    return failed > 0 || untried > 0 ? kSomeFailed : kAllDone;
+    return failed > 0 || refused > 0 || untried > 0 ? kSomeFailed : kAllDone;
 }

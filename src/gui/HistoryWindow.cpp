@@ -82,6 +82,12 @@ QString HistoryModel::header(int column)
         return QStringLiteral(QT_TR_NOOP("Reason"));
     case HttpStatus:
         return QStringLiteral(QT_TR_NOOP("HTTP status"));
+    case PageMessage:
+        return QStringLiteral(QT_TR_NOOP("Directory's words"));
+    case PageTitle:
+        return QStringLiteral(QT_TR_NOOP("Answer page"));
+    case FinalUrl:
+        return QStringLiteral(QT_TR_NOOP("Answer address"));
     case Permalink:
         return QStringLiteral(QT_TR_NOOP("Permalink"));
     case Title:
@@ -121,6 +127,12 @@ QString HistoryModel::cellText(const SubmissionAttempt& a, int column)
         return a.reason;
     case HttpStatus:
         return a.httpStatus > 0 ? QString::number(a.httpStatus) : QString();
+    case PageMessage:
+        return a.evidence.pageMessage;
+    case PageTitle:
+        return a.evidence.pageTitle;
+    case FinalUrl:
+        return a.evidence.finalUrl;
     case ListFile:
         return a.listFile;
     default:

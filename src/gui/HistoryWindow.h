@@ -35,6 +35,10 @@ public:
         CarnivalRef,
         CategoryRef,
         ListFile,
+        // Added last, so that exported files keep their earlier columns where they were.
+        PageMessage, // what the directory's answer said
+        PageTitle,
+        FinalUrl,
         ColumnCount
     };
 

@@ -36,6 +36,7 @@ RunCounts countsOf(const Submitter::RunSummary& run)
             ++counts.submitted;
             break;
         case Submitter::RowReport::Outcome::Failed:
+        case Submitter::RowReport::Outcome::Refused:
             ++counts.refused;
             break;
         case Submitter::RowReport::Outcome::Unknown:

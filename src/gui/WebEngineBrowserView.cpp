@@ -125,13 +125,14 @@ const piecesByOption = (s) => {
     const pieces = [''], options = s.options, count = options.length;
     for (let i = 0; i < count; ++i) {
         const o = options[i];
-        pieces.push('value=' + quoted(o.value) + '>' + escaped(o.textContent) + '</OPTION>');
+        pieces.push('value=' + quoted(o.value) + (o.disabled ? ' disabled' : '') + '>' + escaped(o.textContent)
+            + '</OPTION>');
     }
     return pieces;
 };
 const markChosen = (piece) => {
-    // A quoted value holds no '"' of its own; a bare one holds no '>'.
-    const end = piece.startsWith('value="') ? piece.indexOf('"', 7) + 1 : piece.indexOf('>');
+    // A quoted value holds no '"' of its own; a bare one holds no blank and no '>'.
+    const end = piece.startsWith('value="') ? piece.indexOf('"', 7) + 1 : piece.search(/[ >]/);
     return piece.slice(0, end) + ' selected' + piece.slice(end);
 };
 const selectMarkup = (s) => {
@@ -543,4 +544,42 @@ void WebEngineBrowserView::FireEvent(Element element, const QString& eventName)
 void WebEngineBrowserView::scrollIntoView(Element element, bool alignToTop)
 {
     run(QStringLiteral("element(A[0]).scrollIntoView(A[1]);"), {double(element.id), alignToTop});
+}
+
+PageAnswer WebEngineBrowserView::readAnswer(const QStringList& errorSelectors,
+                                            const QStringList& messageSelectors)
+{
+    // Only what a reader sees counts: a hidden error template or a closed login box says nothing.
+    // A selector the page's engine rejects matches nothing rather than failing the whole read.
+    const QVariantMap found = run(QStringLiteral(R"JS(
+        const visible = (el) => !!(el.offsetWidth || el.offsetHeight || el.getClientRects().length)
+            && getComputedStyle(el).visibility !== 'hidden';
+        const texts = (selectors) => {
+            const out = [];
+            for (const selector of selectors) {
+                let list = [];
+                try { list = document.querySelectorAll(selector); } catch (e) { continue; }
+                for (const el of list) {
+                    const t = (el.innerText || '').replace(/\s+/g, ' ').trim();
+                    if (t && visible(el) && !out.includes(t)) out.push(t);
+                }
+            }
+            return out;
+        };
+        const password = Array.from(document.querySelectorAll('input[type=password]')).some(visible);
+        const body = document.body ? document.body.innerText : '';
+        return { url: location.href, title: document.title, errors: texts(A[0]), messages: texts(A[1]),
+                 text: body.substring(0, A[2]), password: password };
+    )JS"),
+                                  {QJsonArray::fromStringList(errorSelectors),
+                                   QJsonArray::fromStringList(messageSelectors), PageAnswer::kMaxText})
+                                  .toMap();
+    PageAnswer answer;
+    answer.url = found.value(QStringLiteral("url")).toString();
+    answer.title = found.value(QStringLiteral("title")).toString();
+    answer.errors = found.value(QStringLiteral("errors")).toStringList();
+    answer.messages = found.value(QStringLiteral("messages")).toStringList();
+    answer.text = found.value(QStringLiteral("text")).toString();
+    answer.passwordField = found.value(QStringLiteral("password")).toBool();
+    return answer;
 }

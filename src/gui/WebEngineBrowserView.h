@@ -63,6 +63,7 @@ public:
     void click(Element element) override;
     void FireEvent(Element element, const QString& eventName) override;
     void scrollIntoView(Element element, bool alignToTop) override;
+    PageAnswer readAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors) override;
     /// From the engine's loading information: an answer of 400 or more gives its status; any other
     /// answer that loaded counts as 200. QtWebEngine 6.4 shows no response headers: no Retry-After.
     int httpStatus() const override { return m_httpStatus; }

@@ -14,6 +14,7 @@
 #include "lists/ListFile.h"
 #include "lists/StateFile.h"
 #include "platform/VersionInfo.h"
+#include "site/DirectoryProfile.h"
 #include "update/InterruptedUpdate.h"
 #include "update/UpdateCheck.h"
 
@@ -285,6 +286,11 @@ int main(int argc, char** argv)
         AppSettings{site, updateUrl, QCoreApplication::applicationFilePath(), updateKey, listFile});
     windows.form().postDetails.keepIn(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
                                       QStringLiteral("/post-details.json"));
+    QString profileProblem;
+    windows.form().submitter().setProfile(DirectoryProfile::load(
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), &profileProblem));
+    if (!profileProblem.isEmpty())
+        std::fprintf(stderr, "vorlix-pro: %s\n", qUtf8Printable(profileProblem));
     // Ending the program by a signal (a logout, kill, Ctrl+C in its terminal) closes the window as
     // the user would: a run under way ends at its next step, unsaved changes are asked about.
     EndingSignalWatcher endingSignals;

@@ -24,6 +24,19 @@ struct Element
     friend bool operator==(Element, Element) = default;
 };
 
+/// What a loaded page says, read in one go: where the view ended, the page's title, the visible
+/// texts of the elements that carry the directory's messages, and whether it asks for a password.
+struct PageAnswer
+{
+    QString url;
+    QString title;
+    QStringList errors;   // visible texts of the elements that match the error selectors
+    QStringList messages; // visible texts of the elements that match the message selectors
+    QString text;         // the page's visible text, cut to kMaxText characters
+    bool passwordField = false;
+    static constexpr int kMaxText = 20000;
+};
+
 /// The operations the logic uses of an embedded browser view and its HTML document. Every
 /// operation may throw PageError. Elements are met in document order.
 class BrowserView : public QObject
@@ -72,6 +85,17 @@ public:
     /// Runs the element's handler for the named event, such as "onchange".
     virtual void FireEvent(Element element, const QString& eventName) = 0;
     virtual void scrollIntoView(Element element, bool alignToTop) = 0;
+
+    /// The page's answer, its texts gathered from the visible elements matching the CSS selectors.
+    /// A view that cannot read pages gives only its address.
+    virtual PageAnswer readAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors)
+    {
+        Q_UNUSED(errorSelectors);
+        Q_UNUSED(messageSelectors);
+        PageAnswer answer;
+        answer.url = LocationURL();
+        return answer;
+    }
 
     /// The HTTP status of the answer whose load ended last (also when the load itself reported a
     /// failure); 0 when none is known (no HTTP answer, a load from the cache, or a view that cannot

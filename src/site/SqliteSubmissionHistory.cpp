@@ -43,7 +43,14 @@ const QList<QStringList> kMigrations = {
         QStringLiteral("ALTER TABLE attempts ADD COLUMN permalink_key TEXT NOT NULL DEFAULT ''"),
         QStringLiteral("CREATE INDEX attempts_by_key ON attempts (permalink_key, carnival_ref, id)"),
     },
+    {
+        // What the directory's answer showed, kept with its outcome.
+        QStringLiteral("ALTER TABLE attempts ADD COLUMN final_url TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE attempts ADD COLUMN page_title TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE attempts ADD COLUMN page_message TEXT NOT NULL DEFAULT ''"),
+    },
 };
+// The columns every schema version has: a damaged history of any version is read with them.
 const QString kColumns =
     QStringLiteral("time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
                    " category_name, outcome, reason, http_status, list_file");
@@ -372,8 +379,10 @@ qint64 SqliteSubmissionHistory::add(const SubmissionAttempt& attempt)
     if (!m_open)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("INSERT INTO attempts (%1, permalink_key) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
-                      .arg(kColumns));
+    query.prepare(
+        QStringLiteral("INSERT INTO attempts (%1, permalink_key, final_url, page_title, page_message)"
+                       " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+            .arg(kColumns));
     const QDateTime time = attempt.time.isValid() ? attempt.time : QDateTime::currentDateTimeUtc();
     query.addBindValue(time.toUTC().toString(Qt::ISODateWithMs));
     query.addBindValue(text(attempt.permalink));
@@ -387,6 +396,9 @@ qint64 SqliteSubmissionHistory::add(const SubmissionAttempt& attempt)
     query.addBindValue(attempt.httpStatus);
     query.addBindValue(text(attempt.listFile));
     query.addBindValue(Permalink::key(attempt.permalink));
+    query.addBindValue(text(attempt.evidence.finalUrl));
+    query.addBindValue(text(attempt.evidence.pageTitle));
+    query.addBindValue(text(attempt.evidence.pageMessage));
     if (!query.exec()) {
         fail(QStringLiteral("record an attempt"), query.lastError().text());
         return 0;
@@ -395,16 +407,20 @@ qint64 SqliteSubmissionHistory::add(const SubmissionAttempt& attempt)
 }
 
 bool SqliteSubmissionHistory::finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason,
-                                     int httpStatus)
+                                     int httpStatus, const AnswerEvidence& evidence)
 {
     if (!m_open || id <= 0)
         return false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(
-        QStringLiteral("UPDATE attempts SET outcome = ?, reason = ?, http_status = ? WHERE id = ?"));
+        QStringLiteral("UPDATE attempts SET outcome = ?, reason = ?, http_status = ?, final_url = ?,"
+                       " page_title = ?, page_message = ? WHERE id = ?"));
     query.addBindValue(SubmissionAttempt::outcomeName(outcome));
     query.addBindValue(text(reason));
     query.addBindValue(httpStatus);
+    query.addBindValue(text(evidence.finalUrl));
+    query.addBindValue(text(evidence.pageTitle));
+    query.addBindValue(text(evidence.pageMessage));
     query.addBindValue(id);
     if (!query.exec() || query.numRowsAffected() != 1) {
         fail(QStringLiteral("record an outcome"), query.lastError().text());
@@ -456,7 +472,8 @@ QList<SubmissionAttempt> SqliteSubmissionHistory::attempts(const QString& filter
         return list;
     QString sql =
         QStringLiteral("SELECT id, time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
-                       " category_name, outcome, reason, http_status, list_file FROM attempts WHERE 1");
+                       " category_name, outcome, reason, http_status, list_file, final_url, page_title,"
+                       " page_message FROM attempts WHERE 1");
     if (beforeId > 0)
         sql += QStringLiteral(" AND id < :before");
     if (!filter.isEmpty())
@@ -487,6 +504,7 @@ QList<SubmissionAttempt> SqliteSubmissionHistory::attempts(const QString& filter
         a.reason = query.value(9).toString();
         a.httpStatus = query.value(10).toInt();
         a.listFile = query.value(11).toString();
+        a.evidence = {query.value(12).toString(), query.value(13).toString(), query.value(14).toString()};
         list.append(a);
     }
     return list;

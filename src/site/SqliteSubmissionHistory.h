@@ -20,7 +20,7 @@ class SqliteSubmissionHistory final : public SubmissionHistory
 {
 public:
     /// The schema version this program writes.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     SqliteSubmissionHistory() = default;
     ~SqliteSubmissionHistory() override;
@@ -42,8 +42,8 @@ public:
     bool lockForRun(QString* why) override;
     void unlockRun() override;
     qint64 add(const SubmissionAttempt& attempt) override;
-    bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason,
-                int httpStatus) override;
+    bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason, int httpStatus,
+                const AnswerEvidence& evidence = {}) override;
     QSet<QString> submittedCarnivals(const QString& permalink) override;
     QSet<QString> unknownCarnivals(const QString& permalink) override;
     QList<SubmissionAttempt> attempts(const QString& filter, qint64 beforeId, int limit) override;

@@ -14,6 +14,8 @@ QString SubmissionAttempt::outcomeName(Outcome outcome)
         return QStringLiteral("skipped");
     case Outcome::Unknown:
         return QStringLiteral("unknown");
+    case Outcome::Refused:
+        return QStringLiteral("refused");
     }
     return QStringLiteral("pending");
 }
@@ -28,6 +30,8 @@ SubmissionAttempt::Outcome SubmissionAttempt::outcomeFromName(const QString& nam
         return Outcome::Skipped;
     if (name == QLatin1String("unknown"))
         return Outcome::Unknown;
+    if (name == QLatin1String("refused"))
+        return Outcome::Refused;
     return Outcome::Pending;
 }
 

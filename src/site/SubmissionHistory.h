@@ -6,6 +6,14 @@
 #include <QSet>
 #include <QString>
 
+/// What the directory's answer showed: kept with the attempt, so that its outcome can be checked.
+struct AnswerEvidence
+{
+    QString finalUrl; // where the view ended after the post
+    QString pageTitle;
+    QString pageMessage; // the visible success or error text
+};
+
 /// One attempt to submit a post to a carnival, as the history keeps it.
 struct SubmissionAttempt
 {
@@ -15,7 +23,8 @@ struct SubmissionAttempt
         Submitted, // the answer came with an HTTP status below 400
         Failed,    // an error answer, or the post provably never left
         Skipped,   // left out of a run: already submitted, or unknown and not sent again
-        Unknown    // the post may have left but no answer was read (timeout, cut connection, Esc)
+        Unknown,   // the post may have left but no answer was read (timeout, cut connection, Esc)
+        Refused    // the directory answered that it did not take the post; sent again like a failed one
     };
 
     qint64 id = 0;
@@ -30,8 +39,9 @@ struct SubmissionAttempt
     QString reason;
     int httpStatus = 0; // 0: none known
     QString listFile;
+    AnswerEvidence evidence;
 
-    /// "submitted", "failed", "skipped", "unknown" or "pending", as stored.
+    /// "submitted", "failed", "refused", "skipped", "unknown" or "pending", as stored.
     static QString outcomeName(Outcome outcome);
     static Outcome outcomeFromName(const QString& name);
     /// As the user reads it: a pending or unknown attempt is "outcome unknown".
@@ -66,9 +76,10 @@ public:
     /// Writes the attempt (its outcome as given, usually pending) durably and returns its id; 0 when
     /// it could not be written (problem() says why).
     virtual qint64 add(const SubmissionAttempt& attempt) = 0;
-    /// Gives the attempt its outcome; false when that could not be written (problem() says why).
-    virtual bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason,
-                        int httpStatus) = 0;
+    /// Gives the attempt its outcome and what the answer showed; false when that could not be
+    /// written (problem() says why).
+    virtual bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason, int httpStatus,
+                        const AnswerEvidence& evidence = {}) = 0;
 
     /// Refs of the carnivals this permalink was successfully submitted to.
     virtual QSet<QString> submittedCarnivals(const QString& permalink) = 0;

@@ -146,6 +146,20 @@ QString Submitter::httpReason(int status)
     return QStringLiteral("HTTP ") + QString::number(status);
 }
 
+QString Submitter::busyMessage(int status, int retryAfter)
+{
+    if (retryAfter > kMaxRetryAfterSeconds)
+        return QStringLiteral(
+                   "The directory is busy (%1) and asks to wait %2 s before the next post, so the run "
+                   "stopped.\n\nSubmit the rest later.")
+            .arg(httpReason(status))
+            .arg(retryAfter);
+    return QStringLiteral("The directory answered busy (%1) %2 times in a row, so the run stopped.\n\n"
+                          "Submit the rest later.")
+        .arg(httpReason(status))
+        .arg(kBusyLimit);
+}
+
 Submitter::Submitter(PageAccess& page, Desktop& desktop, ControlStates& controls, const FormTab& tab,
                      SubmissionHistory& history, std::function<QString()> listFile)
     : m_page(page), m_desktop(desktop), m_controls(controls), m_tab(tab), m_history(history),
@@ -231,6 +245,7 @@ void Submitter::submitFromCurrentRow()
     m_fields = readTextFields();
     m_historyFailed = false;
     m_escSeen = false;
+    m_busyInARow = 0;
     m_unknownRefs.clear();
     m_skippedToWrite.clear();
 
@@ -388,6 +403,15 @@ void Submitter::runRows(const QList<RunRow>& rows)
             case RowEnd::Failed:
                 report(row, i + 1, total, RowReport::Outcome::Failed, reason);
                 break;
+            case RowEnd::Refused:
+                report(row, i + 1, total, RowReport::Outcome::Refused, reason);
+                break;
+            case RowEnd::Unknown:
+                break; // reported above
+            case RowEnd::Busy:
+                report(row, i + 1, total, RowReport::Outcome::Failed, reason);
+                m_summary.end = RunEnd::Busy;
+                return;
             case RowEnd::Aborted:
                 m_summary.end = RunEnd::Aborted;
                 return;
@@ -428,12 +452,11 @@ void Submitter::runRows(const QList<RunRow>& rows)
 Submitter::RowEnd Submitter::submitRow(const RunRow& row, int number, int total, QString& reason, int& status,
                                        bool& unknown)
 {
-    bool retried = false;
     int pageChanges = 0;
     // Gives the row's record its outcome; a record that cannot be written ends the run after the row.
     const auto finish = [this](qint64 id, SubmissionAttempt::Outcome outcome, const QString& why,
-                               int httpStatus) {
-        if (!m_history.finish(id, outcome, why, httpStatus))
+                               int httpStatus, const AnswerEvidence& evidence = {}) {
+        if (!m_history.finish(id, outcome, why, httpStatus, evidence))
             m_historyFailed = true;
     };
     for (;;) {
@@ -485,26 +508,47 @@ Submitter::RowEnd Submitter::submitRow(const RunRow& row, int number, int total,
             throw;
         }
         status = answer.status;
+        if (answer.answer != Answer::HttpError || (answer.status != 429 && answer.status != 503))
+            m_busyInARow = 0;
         switch (answer.answer) {
-        case Answer::Loaded:
-            finish(id, SubmissionAttempt::Outcome::Submitted, QString(), answer.status);
-            return RowEnd::Submitted;
+        case Answer::Loaded: {
+            const Judgement judged = judgeAnswer();
+            finish(id, judged.outcome, judged.words, answer.status, judged.evidence);
+            if (judged.outcome == SubmissionAttempt::Outcome::Submitted)
+                return RowEnd::Submitted;
+            if (judged.outcome == SubmissionAttempt::Outcome::Refused) {
+                reason = judged.words;
+                return RowEnd::Refused;
+            }
+            reason = QStringLiteral("%1: %2").arg(judged.words, kUnknownAdvice);
+            unknown = true;
+            return RowEnd::Unknown;
+        }
         case Answer::HttpError: {
             reason = httpReason(answer.status);
-            const bool busy = answer.status == 429 || answer.status == 503;
-            if (busy && !retried && answer.retryAfter >= 0 && answer.retryAfter <= kMaxRetryAfterSeconds) {
-                finish(id, SubmissionAttempt::Outcome::Failed, reason + QStringLiteral(", tried again"),
-                       answer.status);
-                if (m_historyFailed)
-                    return RowEnd::Failed;
-                retried = true;
-                if (!waitPace(answer.retryAfter * 1000, true, row.carnival, answer.status))
-                    return m_closing ? RowEnd::Closed : RowEnd::Aborted;
-                m_controls.setText(Controls::StatusBar, progressStatus(number, total, row.carnival));
-                continue;
+            const AnswerEvidence evidence = evidenceOfPage();
+            if (answer.status != 429 && answer.status != 503) {
+                finish(id, SubmissionAttempt::Outcome::Failed, reason, answer.status, evidence);
+                return RowEnd::Failed;
             }
-            finish(id, SubmissionAttempt::Outcome::Failed, reason, answer.status);
-            return RowEnd::Failed;
+            // Busy: wait as asked, or a growing pause, then send the same row again.
+            ++m_busyInARow;
+            const bool tooLong = answer.retryAfter > kMaxRetryAfterSeconds;
+            if (tooLong || m_busyInARow >= kBusyLimit) {
+                finish(id, SubmissionAttempt::Outcome::Failed, reason, answer.status, evidence);
+                m_summary.stopReason = busyMessage(answer.status, answer.retryAfter);
+                return RowEnd::Busy;
+            }
+            finish(id, SubmissionAttempt::Outcome::Failed, reason + QStringLiteral(", tried again"),
+                   answer.status, evidence);
+            if (m_historyFailed)
+                return RowEnd::Failed;
+            const int seconds =
+                answer.retryAfter >= 0 ? answer.retryAfter : kFirstBackOffSeconds << (m_busyInARow - 1);
+            if (!waitPace(seconds * 1000, true, row.carnival, answer.status))
+                return m_closing ? RowEnd::Closed : RowEnd::Aborted;
+            m_controls.setText(Controls::StatusBar, progressStatus(number, total, row.carnival));
+            continue;
         }
         case Answer::NeverSent:
             // The directory could not be reached: the post never left, and the next one would not either.
@@ -643,6 +687,9 @@ QString Submitter::writeRow(const RunRow& row, Element& button)
     if (carnivals.isEmpty() ||
         view.getAttribute(carnivals.first(), kValue).value_or(QString()) != row.carnivalRef)
         return kCarnivalGone;
+    // A disabled option is chosen but never sent: the post would go out without its carnival.
+    if (view.outerHTML(carnivals.first()).contains(QLatin1String(" selected disabled>")))
+        return kCarnivalClosed;
     const QList<Element> categories = view.elementsNamed(kCategorySelect);
     for (const Element select : categories)
         view.setAttribute(select, kValue,
@@ -694,6 +741,63 @@ Submitter::AnswerInfo Submitter::waitForAnswer(const LoadWatch& watch, bool escA
     }
 }
 
+Submitter::Judgement Submitter::judgeAnswer()
+{
+    Judgement judged;
+    try {
+        const PageAnswer page = m_tab.view.readAnswer(m_profile.errorSelectors, m_profile.messageSelectors);
+        const DirectoryProfile::Verdict verdict = m_profile.judge(page);
+        judged.evidence = evidenceOf(page);
+        judged.words = verdict.words;
+        switch (verdict.kind) {
+        case DirectoryProfile::Verdict::Kind::Submitted:
+            judged.outcome = SubmissionAttempt::Outcome::Submitted;
+            break;
+        case DirectoryProfile::Verdict::Kind::Refused:
+            judged.outcome = SubmissionAttempt::Outcome::Refused;
+            break;
+        case DirectoryProfile::Verdict::Kind::Unknown:
+            judged.outcome = SubmissionAttempt::Outcome::Unknown;
+            break;
+        }
+    } catch (const std::exception&) {
+        // No HTML document, or one that went away: the post may have arrived.
+        judged.outcome = SubmissionAttempt::Outcome::Unknown;
+        judged.words = DirectoryProfile::kNoReadableAnswer;
+        judged.evidence.finalUrl = locationOrNothing();
+    }
+    return judged;
+}
+
+AnswerEvidence Submitter::evidenceOfPage()
+{
+    try {
+        const PageAnswer page = m_tab.view.readAnswer(m_profile.errorSelectors, m_profile.messageSelectors);
+        AnswerEvidence evidence = evidenceOf(page);
+        // An error page without marked elements: its first words say what it is.
+        if (evidence.pageMessage.isEmpty())
+            evidence.pageMessage = page.text.simplified().left(200);
+        return evidence;
+    } catch (const std::exception&) {
+        return {locationOrNothing(), QString(), QString()};
+    }
+}
+
+AnswerEvidence Submitter::evidenceOf(const PageAnswer& page)
+{
+    return {page.url, page.title,
+            (page.errors.isEmpty() ? page.messages : page.errors).join(QLatin1Char(' '))};
+}
+
+QString Submitter::locationOrNothing()
+{
+    try {
+        return m_tab.view.LocationURL();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
 void Submitter::showRunState(bool visible)
 {
     m_controls.setVisible(Controls::Submitting, visible);
@@ -735,7 +839,7 @@ void Submitter::reportRunEnd()
     QString unknown;
     int failed = 0;
     for (const RowReport& row : std::as_const(m_summary.rows)) {
-        if (row.outcome == RowReport::Outcome::Failed) {
+        if (row.outcome == RowReport::Outcome::Failed || row.outcome == RowReport::Outcome::Refused) {
             ++failed;
             notSubmitted += QStringLiteral("\n* %1 (%2)").arg(row.carnival, row.reason);
         } else if (row.outcome == RowReport::Outcome::Unknown) {
@@ -763,6 +867,11 @@ void Submitter::reportRunEnd()
     case RunEnd::NotRecorded:
     case RunEnd::Refused:
         m_desktop.showMessage(m_summary.stopReason + unknownPart);
+        return;
+    case RunEnd::Busy:
+        m_desktop.showMessage(m_summary.stopReason +
+                              (failed > 0 ? QStringLiteral("\n\nNot submitted:") + notSubmitted : QString()) +
+                              unknownPart);
         return;
     case RunEnd::NotStarted:
     case RunEnd::Closed:
@@ -856,13 +965,21 @@ void Submitter::submitSelectedRow()
         }
         const AnswerInfo answer = clickAndWait(button, false);
         switch (answer.answer) {
-        case Answer::Loaded:
-            m_history.finish(id, SubmissionAttempt::Outcome::Submitted, QString(), answer.status);
-            m_controls.setText(Controls::StatusBar, submittedStatus(entry.carnival));
+        case Answer::Loaded: {
+            const Judgement judged = judgeAnswer();
+            m_history.finish(id, judged.outcome, judged.words, answer.status, judged.evidence);
+            if (judged.outcome == SubmissionAttempt::Outcome::Submitted)
+                m_controls.setText(Controls::StatusBar, submittedStatus(entry.carnival));
+            else if (judged.outcome == SubmissionAttempt::Outcome::Refused)
+                notSubmitted(judged.words);
+            else
+                m_desktop.showMessage(QStringLiteral("Outcome unknown:\n* %1 (%2: %3)")
+                                          .arg(entry.carnival, judged.words, kUnknownAdvice));
             return;
+        }
         case Answer::HttpError: {
             const QString reason = httpReason(answer.status);
-            m_history.finish(id, SubmissionAttempt::Outcome::Failed, reason, answer.status);
+            m_history.finish(id, SubmissionAttempt::Outcome::Failed, reason, answer.status, evidenceOfPage());
             notSubmitted(reason);
             return;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "site/BrowserView.h"
+#include "site/DirectoryProfile.h"
 #include "site/FormTab.h"
 #include "site/SubmissionHistory.h"
 
@@ -20,6 +21,11 @@ class Desktop;
 /// Submitting the post in the first tab's form to the carnivals of its list: Auto Submit (checks,
 /// one question, then the run from the current row to the last, abortable with Esc) and Manual
 /// Submit of the selected row. Enter on the first tab is Auto Submit.
+///
+/// A row's answer is judged by what the page says (DirectoryProfile): a confirmation makes it
+/// submitted, an error or a login wall refused with the directory's words, an HTTP error failed,
+/// and a page that says neither "unknown". Busy answers (429, 503) are waited out and tried again;
+/// a directory busy three times in a row ends the run.
 ///
 /// The run owns its rows: it takes them from the list as it starts, so that nothing the user does
 /// during the run changes what it sends. Each row gets its own carnival and category, its answer's
@@ -41,8 +47,12 @@ public:
     /// How long an Esc pressed while a post's answer loads still waits for that answer, so that the
     /// post's outcome is known rather than unknown.
     static constexpr int kEscAnswerGraceMs = 5000;
-    /// The longest Retry-After of a 429 or 503 answer that the run waits for (once per row).
+    /// The longest Retry-After of a 429 or 503 answer that the run waits for; a longer one ends it.
     static constexpr int kMaxRetryAfterSeconds = 120;
+    /// The first pause after a busy answer without Retry-After; it doubles with each busy answer.
+    static constexpr int kFirstBackOffSeconds = 5;
+    /// Busy answers in a row that end the run.
+    static constexpr int kBusyLimit = 3;
 
     static inline const QString kNothingInList = QStringLiteral("Nothing in List");
     static inline const QString kAborted = QStringLiteral("Auto Submit Aborted");
@@ -53,6 +63,7 @@ public:
     static inline const QString kNoCarnivalInRow = QStringLiteral("The selected row holds no carnival");
     static inline const QString kCategoryGone = QStringLiteral("category no longer offered");
     static inline const QString kCarnivalGone = QStringLiteral("carnival no longer offered");
+    static inline const QString kCarnivalClosed = QStringLiteral("carnival closed");
     static inline const QString kUnknownAdvice =
         QStringLiteral("the post may or may not have arrived; check the directory");
     /// The run does not start: nothing may be posted that the history cannot record.
@@ -77,6 +88,8 @@ public:
     static QString progressStatus(int number, int total, const QString& carnival);
     /// "HTTP 500" and the like.
     static QString httpReason(int status);
+    /// Why a run ended on busy answers: three in a row, or a wait longer than the run keeps.
+    static QString busyMessage(int status, int retryAfter);
 
     /// How a row of a run ended.
     struct RowReport
@@ -86,7 +99,8 @@ public:
             Submitted,
             Failed,
             Skipped,
-            Unknown // the post may have left; also an earlier unknown one that was not sent again
+            Unknown, // the post may have left; also an earlier unknown one that was not sent again
+            Refused  // the directory said no; reason holds its words
         };
         int number = 0; // 1 to total; 0 for a skipped row
         int total = 0;
@@ -103,7 +117,8 @@ public:
         Failed,
         Closed,
         NotRecorded, // the history could not record a row: the run stopped before its post
-        Refused      // the history cannot be trusted or used, or another run holds it: nothing sent
+        Refused,     // the history cannot be trusted or used, or another run holds it: nothing sent
+        Busy         // the directory answered busy too often or asked for too long a wait
     };
     /// What the last run did, row by row.
     struct RunSummary
@@ -112,7 +127,7 @@ public:
         int total = 0; // the rows the run set out to submit
         int submitted = 0;
         QList<RowReport> rows;
-        QString stopReason; // why a run ended NotRecorded or Refused
+        QString stopReason; // why a run ended NotRecorded, Refused or Busy
     };
 
     /// tab is the first tab: its view shows the form, its grid is the current list. listFile names
@@ -133,6 +148,9 @@ public:
     void stopForClose() { m_closing = true; }
     /// A submission is under way.
     bool isSubmitting() const { return m_submitting; }
+    /// The signs by which answers are judged (the defaults until set).
+    void setProfile(const DirectoryProfile& profile) { m_profile = profile; }
+    const DirectoryProfile& profile() const { return m_profile; }
 
     const RunSummary& lastRun() const { return m_summary; }
     /// Called as each row of a run ends (skipped rows first, as the run starts).
@@ -169,6 +187,9 @@ private:
     {
         Submitted,
         Failed,  // the row failed; the run goes on
+        Refused, // the directory said no; the run goes on
+        Unknown, // the answer said neither yes nor no; the run goes on
+        Busy,    // the directory is busy: the run ends
         Aborted, // Esc
         RunFailed,
         Closed,
@@ -196,6 +217,18 @@ private:
     /// Clicks the submit button and waits for the view to load the answer.
     AnswerInfo clickAndWait(Element button, bool escAborts);
     AnswerInfo waitForAnswer(const LoadWatch& watch, bool escAborts);
+    struct Judgement
+    {
+        SubmissionAttempt::Outcome outcome = SubmissionAttempt::Outcome::Unknown;
+        QString words; // the directory's refusal, or why the outcome is unknown
+        AnswerEvidence evidence;
+    };
+    /// Reads the answer page once and judges it by the profile; a page that cannot be read is unknown.
+    Judgement judgeAnswer();
+    /// What the page shows, for the history; empty where it cannot be read.
+    AnswerEvidence evidenceOfPage();
+    static AnswerEvidence evidenceOf(const PageAnswer& page);
+    QString locationOrNothing();
     void submitSelectedRow();
     void showRunState(bool visible);
     void setProgress(int done, int total);
@@ -214,6 +247,8 @@ private:
     bool m_escSeen = false;       // Esc ended the run; the answer under way is still read
     bool m_historyFailed = false; // an outcome could not be written: the run ends after its row
     QSet<QString> m_unknownRefs;  // carnivals of the run whose earlier outcome is unknown
+    int m_busyInARow = 0;         // busy answers (429, 503) since the last other answer
+    DirectoryProfile m_profile = DirectoryProfile::defaults();
     QList<SubmissionAttempt> m_skippedToWrite;
     int m_listedTwice = 0;
     RunSummary m_summary;

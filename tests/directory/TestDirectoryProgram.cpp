@@ -72,6 +72,8 @@ private slots:
         QTest::newRow("fail without code") << QStringList{"--fail", "12"} << "--fail needs REF:CODE";
         QTest::newRow("fail below 400") << QStringList{"--fail", "12:302"} << "--fail needs REF:CODE";
         QTest::newRow("fail bad retry") << QStringList{"--fail", "12:503:soon"} << "--fail needs REF:CODE";
+        QTest::newRow("behave unknown kind")
+            << QStringList{"--behave", "12:rude"} << "--behave needs REF:KIND";
         QTest::newRow("data missing")
             << QStringList{"--data", "/nonexistent/carnivals.tsv"} << "Cannot read the carnival data";
         QTest::newRow("updates not a folder")

@@ -222,6 +222,82 @@ private slots:
         QCOMPARE(out.lines.last(), QString("2 submitted, 0 failed, 0 skipped"));
     }
 
+    // Each answer is judged by what the directory itself did: no refusal passes for a submission,
+    // what it took is submitted, and an answer cut after its headers is unknown.
+    void eachDirectoryBehaviourGetsItsOutcome()
+    {
+        using Behaviour = CarnivalDirectory::Behaviour;
+        CarnivalDirectory sites(CarnivalCatalog::fromTsv("61\tTakes It\t\t\n62\tBad Permalink\t\t\n"
+                                                         "63\tHas It Already\t\t\n64\tLogin Wall\t\t\n"
+                                                         "65\tClosed One\t\t\n66\tCut Short\t\t\n"));
+        sites.setBehaviour(62, Behaviour::InvalidPermalink);
+        sites.setBehaviour(63, Behaviour::AlreadySubmitted);
+        sites.setBehaviour(64, Behaviour::LoginRedirect);
+        sites.setBehaviour(65, Behaviour::Closed);
+        sites.setBehaviour(66, Behaviour::CutAnswer);
+        HeadlessSubmitOptions o = options("behaviours");
+        o.site = sites.start();
+        QVERIFY(!o.site.isEmpty());
+        o.listFile = folder.filePath("behaviours.bcl");
+        QFile file(o.listFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Takes It\tNo Category\t61\t0\t\r\nBad Permalink\tNo Category\t62\t0\t\r\n"
+                   "Has It Already\tNo Category\t63\t0\t\r\nLogin Wall\tNo Category\t64\t0\t\r\n"
+                   "Closed One\tNo Category\t65\t0\t\r\nCut Short\tNo Category\t66\t0\t\r\n");
+        file.close();
+
+        const Output out = run(o);
+        QCOMPARE(out.lines.mid(0, 6),
+                 (QStringList{
+                     "1/6 Takes It: submitted", "2/6 Bad Permalink: refused (Please enter a valid permalink)",
+                     "3/6 Has It Already: refused (This post was already submitted to this carnival)",
+                     "4/6 Login Wall: refused (the directory asks you to log in)",
+                     "5/6 Closed One: failed (carnival closed)",
+                     "6/6 Cut Short: unknown (no answer: the post may or may not have arrived; check the "
+                     "directory)"}));
+        QCOMPARE(out.lines.value(6), QString("1 submitted, 1 failed, 0 skipped, 3 refused, 1 unknown"));
+        QCOMPARE(out.code, 4);
+        QList<qint64> taken;
+        for (const Submission& post : sites.submissions())
+            taken.append(post.carnival);
+        QCOMPARE(taken, (QList<qint64>{61, 66}));
+
+        // The evidence of each answer is kept with its row.
+        {
+            SqliteSubmissionHistory history;
+            QVERIFY(history.open(o.historyFile));
+            QHash<QString, SubmissionAttempt> byRef;
+            for (const SubmissionAttempt& a : history.attempts({}, 0, 10))
+                byRef.insert(a.carnivalRef, a);
+            QCOMPARE(byRef["61"].evidence.pageTitle, QString("Submit your post - Blog Carnival"));
+            QVERIFY2(
+                byRef["61"].evidence.pageMessage.startsWith("Thank you! Your post was submitted to Takes It"),
+                qPrintable(byRef["61"].evidence.pageMessage));
+            QCOMPARE(byRef["62"].evidence.pageMessage, QString("Please enter a valid permalink"));
+            QCOMPARE(byRef["62"].evidence.finalUrl, o.site + "/bc/submit.php");
+            QCOMPARE(byRef["64"].evidence.finalUrl, o.site + "/login");
+            QCOMPARE(byRef["64"].evidence.pageTitle, QString("Log in - Blog Carnival"));
+        }
+
+        // A resume sends the refused rows again, never what was taken or may have been.
+        sites.setBehaviour(62, Behaviour::Accepts);
+        const Output again = run(o);
+        QCOMPARE(
+            again.lines,
+            (QStringList{"1/6 Takes It: skipped",
+                         "2/6 Cut Short: unknown (the post may or may not have arrived; check the directory)",
+                         "3/6 Bad Permalink: submitted",
+                         "4/6 Has It Already: refused (This post was already submitted to this carnival)",
+                         "5/6 Login Wall: refused (the directory asks you to log in)",
+                         "6/6 Closed One: failed (carnival closed)",
+                         "1 submitted, 1 failed, 1 skipped, 2 refused, 1 unknown"}));
+        taken.clear();
+        for (const Submission& post : sites.submissions())
+            taken.append(post.carnival);
+        QCOMPARE(taken, (QList<qint64>{61, 66, 62}));
+        sites.stop();
+    }
+
 private:
     HeadlessSubmitOptions options(const QString& history) const
     {

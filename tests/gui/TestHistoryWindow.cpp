@@ -33,6 +33,9 @@ SubmissionAttempt attemptAt(const QDateTime& time, const QString& carnival, cons
     attempt.outcome =
         reason.isEmpty() ? SubmissionAttempt::Outcome::Submitted : SubmissionAttempt::Outcome::Failed;
     attempt.reason = reason;
+    if (!reason.isEmpty())
+        attempt.evidence = {QStringLiteral("http://dir.test/bc/submit.php"),
+                            QStringLiteral("Submit your post"), reason};
     return attempt;
 }
 } // namespace
@@ -60,6 +63,21 @@ private slots:
         QCOMPARE(HistoryModel::header(HistoryModel::Time), QString("Time"));
         QCOMPARE(HistoryModel::cellText(window->model().attempt(0), HistoryModel::Time),
                  QString("2026-03-01 15:30:05")); // 10:00:05 UTC
+    }
+
+    void theAnswersEvidenceIsShownWithItsRow()
+    {
+        const SubmissionAttempt failed = window->model().attempt(1);
+        QCOMPARE(HistoryModel::cellText(failed, HistoryModel::FinalUrl),
+                 QString("http://dir.test/bc/submit.php"));
+        QCOMPARE(HistoryModel::cellText(failed, HistoryModel::PageTitle), QString("Submit your post"));
+        QCOMPARE(HistoryModel::cellText(failed, HistoryModel::PageMessage), kLongReason);
+        QVERIFY(window->model()
+                    .index(1, HistoryModel::PageMessage)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains("try the next edition"));
+        QCOMPARE(HistoryModel::cellText(window->model().attempt(0), HistoryModel::FinalUrl), QString());
     }
 
     void aLongReasonReadsWholeInAWrappingTooltip()

@@ -255,8 +255,9 @@ void TestWebEngineBrowserView::clickOnSubmitButtonPostsTheForm()
     m_view->setAttribute(only(m_view->elementsNamed(QStringLiteral("category"))), value,
                          QStringLiteral("502"));
     QCOMPARE(m_view->GetFieldValue(QStringLiteral("post_url")), permalink);
-    QCOMPARE(m_view->fieldValues({QStringLiteral("post_url"), QStringLiteral("nonesuch"), QStringLiteral("id")}),
-             (QStringList{permalink, QString(), QStringLiteral("12")}));
+    QCOMPARE(
+        m_view->fieldValues({QStringLiteral("post_url"), QStringLiteral("nonesuch"), QStringLiteral("id")}),
+        (QStringList{permalink, QString(), QStringLiteral("12")}));
 
     const Element button = *m_view->getElementById(QStringLiteral("btn"));
     QVERIFY(waitForLoad(*m_view, [&] { m_view->click(button); }));
@@ -409,7 +410,11 @@ void TestWebEngineBrowserView::markupOfEveryKindOfDropDown_data()
         << "<SELECT name=s><OPTION value=\"Only text\" selected>Only text</OPTION></SELECT>";
     QTest::newRow("option group and a disabled option")
         << R"(<select name=s><optgroup label=G><option value=1 disabled>A</option><option value=2 selected>B</option></optgroup></select>)"
-        << "<SELECT name=s><OPTION value=1>A</OPTION><OPTION value=2 selected>B</OPTION></SELECT>";
+        << "<SELECT name=s><OPTION value=1 disabled>A</OPTION><OPTION value=2 selected>B</OPTION></SELECT>";
+    QTest::newRow("a disabled option chosen")
+        << R"(<select name=s><option value=1>A</option><option value="x y" disabled>B</option><option value=3 disabled selected>C</option></select>)"
+        << "<SELECT name=s><OPTION value=1>A</OPTION><OPTION value=\"x y\" disabled>B</OPTION><OPTION "
+           "value=3 selected disabled>C</OPTION></SELECT>";
     QTest::newRow("no-break space in text")
         << "<select name=s><option value=1>A&nbsp;B</option></select>"
         << QString("<SELECT name=s><OPTION value=1 selected>A") + QChar(0xA0) + "B</OPTION></SELECT>";

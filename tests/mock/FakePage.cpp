@@ -72,12 +72,92 @@ void FakeElement::setAttribute(const QString& name, const QString& value)
     attributes.append({name, value});
 }
 
+bool FakeElement::matches(const QString& selector) const
+{
+    QString rest = selector.trimmed();
+    const qsizetype bracket = rest.indexOf('[');
+    const QString head = bracket < 0 ? rest : rest.left(bracket);
+    if (head.startsWith('.')) {
+        const QStringList classes =
+            attribute(QStringLiteral("class")).value_or(QString()).split(' ', Qt::SkipEmptyParts);
+        return classes.contains(head.mid(1));
+    }
+    if (!head.isEmpty() && head.compare(tag, Qt::CaseInsensitive) != 0)
+        return false;
+    if (bracket < 0)
+        return !head.isEmpty();
+    QString inside = rest.mid(bracket + 1);
+    inside.chop(1);
+    QString op = QStringLiteral("=");
+    qsizetype at = inside.indexOf('=');
+    if (at < 0)
+        return attribute(inside).has_value();
+    if (at > 0 && QStringLiteral("*~").contains(inside[at - 1])) {
+        op = inside.mid(at - 1, 2);
+        --at;
+    }
+    const QString name = inside.left(at);
+    QString wanted = inside.mid(at + op.size());
+    if (wanted.startsWith('"') || wanted.startsWith('\''))
+        wanted = wanted.mid(1, wanted.size() - 2);
+    const std::optional<QString> value = attribute(name);
+    if (!value)
+        return false;
+    if (op == QLatin1String("*="))
+        return value->contains(wanted);
+    if (op == QLatin1String("~="))
+        return value->split(' ', Qt::SkipEmptyParts).contains(wanted);
+    return *value == wanted;
+}
+
+Element FakePage::addText(const QString& tag, const QString& text,
+                          const QList<QPair<QString, QString>>& attributes)
+{
+    FakeElement element;
+    element.tag = tag;
+    element.text = text;
+    element.attributes = attributes;
+    return add(std::move(element));
+}
+
+PageAnswer FakePage::readAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors)
+{
+    enterDocument(QStringLiteral("readAnswer"));
+    PageAnswer answer;
+    answer.url = m_location;
+    answer.title = title;
+    const auto texts = [this](const QStringList& selectors) {
+        QStringList found;
+        for (const QString& selector : selectors)
+            for (const FakeElement& element : std::as_const(m_elements))
+                if (!element.hidden && !element.text.isEmpty() && element.matches(selector) &&
+                    !found.contains(element.text))
+                    found.append(element.text);
+        return found;
+    };
+    answer.errors = texts(errorSelectors);
+    answer.messages = texts(messageSelectors);
+    QStringList shown;
+    for (const FakeElement& element : std::as_const(m_elements)) {
+        if (element.hidden)
+            continue;
+        if (!element.text.isEmpty())
+            shown.append(element.text);
+        if (element.tag == QLatin1String("input") &&
+            element.attribute(QStringLiteral("type")) == QLatin1String("password"))
+            answer.passwordField = true;
+    }
+    answer.text = shown.join('\n').left(PageAnswer::kMaxText);
+    return answer;
+}
+
 void FakePage::loadEmptyDocument(const QString& address)
 {
     m_elements.clear();
     m_hasDocument = true;
     ++m_generation;
     m_location = address;
+    title.clear();
 }
 
 void FakePage::unloadDocument()
@@ -309,6 +389,8 @@ QString FakePage::markupOf(const FakeElement& element)
         markup += QStringLiteral("<OPTION ") + attributeMarkup(QStringLiteral("value"), option.value);
         if (option.selected)
             markup += QStringLiteral(" selected");
+        if (option.disabled)
+            markup += QStringLiteral(" disabled");
         markup += '>' + escapeText(option.text) + QStringLiteral("</OPTION>");
     }
     return markup + QStringLiteral("</") + tag + '>';

@@ -28,6 +28,7 @@ struct FakeOption
     QString value;
     QString text;
     bool selected = false;
+    bool disabled = false;
 };
 
 struct FakeElement
@@ -38,6 +39,12 @@ struct FakeElement
     QString form; // the form a field belongs to; empty when it stands outside any form
     QHash<QString, std::function<void()>> handlers;
     bool failing = false; // every operation on it throws PageError
+    QString text;         // the text a reader sees in it
+    bool hidden = false;  // on the page but not shown
+
+    /// Matches one simple CSS selector: "tag", ".word", "[name]", "[name=value]", "[name*=value]",
+    /// "[name~=value]", a tag followed by one bracket ("input[type=password]").
+    bool matches(const QString& selector) const;
 
     std::optional<QString> attribute(const QString& name) const;
     void setAttribute(const QString& name, const QString& value);
@@ -112,6 +119,11 @@ public:
         m_failedBeforeSending = true;
     }
     bool postAnswered = false;
+    /// The document's title, as readAnswer reports it.
+    QString title;
+    /// Adds a shown element holding text, with the attributes given (such as {"class", "error"}).
+    Element addText(const QString& tag, const QString& text,
+                    const QList<QPair<QString, QString>>& attributes = {});
 
     // --- What the logic did ---
     int calls(const QString& operation) const { return m_calls.value(operation); }
@@ -142,6 +154,7 @@ public:
     int retryAfterSeconds() const override { return m_retryAfter; }
     bool failedBeforeSending() const override { return m_failedBeforeSending; }
     bool showsPostAnswer() const override { return postAnswered; }
+    PageAnswer readAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors) override;
 
     /// The old engine's markup of an element (a drop-down with its options).
     static QString markupOf(const FakeElement& element);

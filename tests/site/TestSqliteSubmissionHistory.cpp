@@ -317,7 +317,7 @@ private slots:
              "PRAGMA user_version = 1"});
         SqliteSubmissionHistory history;
         QVERIFY2(history.open(path()), qPrintable(history.problem()));
-        QCOMPARE(sql(path(), {"PRAGMA user_version"}).toInt(), 2);
+        QCOMPARE(sql(path(), {"PRAGMA user_version"}).toInt(), SqliteSubmissionHistory::kSchemaVersion);
         history.add(attempt("HTTPS://blog.example:443/other", "3"));
         for (const char* spelling : {"http://blog.example/post", "HTTP://BLOG.EXAMPLE:80/post/#comments"}) {
             QCOMPARE(history.submittedCarnivals(spelling), QSet<QString>{"1"});
@@ -328,6 +328,21 @@ private slots:
         history.finish(history.add(attempt("http://blog.example/post", "2")), Outcome::Unknown, "no answer",
                        0);
         QCOMPARE(history.unknownCarnivals("http://blog.example/post"), QSet<QString>{"2"});
+
+        // The migrated rows have empty evidence; new outcomes keep what the answer showed.
+        QCOMPARE(history.attempts({}, 0, 10).last().evidence.finalUrl, QString());
+        const AnswerEvidence shown{"http://dir.example/bc/submit.php", "Submit your post",
+                                   "Please enter a valid permalink"};
+        history.finish(history.add(attempt("http://blog.example/post", "2")), Outcome::Refused,
+                       shown.pageMessage, 200, shown);
+        const SubmissionAttempt latest = history.attempts({}, 0, 1).first();
+        QCOMPARE(latest.outcome, Outcome::Refused);
+        QCOMPARE(latest.evidence.finalUrl, shown.finalUrl);
+        QCOMPARE(latest.evidence.pageTitle, shown.pageTitle);
+        QCOMPARE(latest.evidence.pageMessage, shown.pageMessage);
+        // A refusal settles an unknown outcome and is no submission: a resume sends it again.
+        QCOMPARE(history.unknownCarnivals("http://blog.example/post"), QSet<QString>{});
+        QCOMPARE(history.submittedCarnivals("http://blog.example/post"), QSet<QString>{"1"});
     }
 
     void theDefaultPathFollowsXdgDataHome()

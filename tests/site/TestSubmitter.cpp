@@ -28,9 +28,9 @@ const CarnivalEntry kBlank{};
 
 /// The directory behind the first tab's fake page: clicking "btn" records the chosen carnival and
 /// category, starts a load and answers with the form again (fields kept, the posted carnival still
-/// chosen), at once or after a number of event passes, or never. Answers still under way when
-/// another post comes each arrive in their turn, replacing whatever the page holds then. A carnival
-/// given an HTTP error answers with an error page of that status (and Retry-After) instead; a
+/// chosen, its confirmation line above it), at once or after a number of event passes, or never. Answers
+/// still under way when another post comes each arrive in their turn, replacing whatever the page holds then.
+/// A carnival given an HTTP error answers with an error page of that status (and Retry-After) instead; a
 /// navigation to the form's address loads the form afresh (its fields as the directory's form has
 /// them), at once.
 struct FakeDirectory
@@ -51,6 +51,7 @@ struct FakeDirectory
     int answersLeft = -1;      // -1: answers every post; n: answers n more, then none
     bool answerOk = true;      // false: the answer's load fails
     bool answerHasDocument = true;
+    bool confirms = true;              // the answer holds the directory's confirmation line
     std::function<void(int)> onSubmit; // runs at each click with the submission's number, from 1
     std::function<void()> onAnswer;    // runs as an answer is about to finish loading
     struct PendingAnswer
@@ -134,6 +135,9 @@ struct FakeDirectory
             // The answer keeps the posted fields.
             if (!postUrls.isEmpty())
                 page.setAttribute(handles.postUrl, "value", postUrls.last());
+            if (confirms)
+                page.addText("p", "Thank you! Your post was submitted to " + postedCarnival + ".",
+                             {{"id", "notice"}, {"class", "notice"}});
         } else {
             page.unloadDocument();
         }
@@ -176,8 +180,11 @@ private slots:
     void theRunStartsOnlyAfterTheQuestion();
     void aCategoryNoLongerOfferedFailsItsRow();
     void anHttpErrorFailsItsRowAndTheRunGoesOn();
-    void busyAnswersAreWaitedForOnce_data();
-    void busyAnswersAreWaitedForOnce();
+    void answersAreJudgedByWhatThePageSays_data();
+    void answersAreJudgedByWhatThePageSays();
+    void aClosedCarnivalIsNotSent();
+    void busyAnswersAreWaitedOut_data();
+    void busyAnswersAreWaitedOut();
     void escDuringTheRetryWaitEndsTheRun();
     void progressInTheStatusBar();
     void everyAttemptIsInTheHistory();
@@ -198,6 +205,8 @@ private slots:
     void refreshNeverPostsAgain();
     void aPageReplacedBeforeTheClickIsNotPosted();
     void manualSubmitsTheSelectedRow();
+    void manualSubmitSaysWhatTheDirectorySaid_data();
+    void manualSubmitSaysWhatTheDirectorySaid();
     void manualSubmitFailures_data();
     void manualSubmitFailures();
 
@@ -372,6 +381,7 @@ void TestSubmitter::runFromItsStartingRow()
 void TestSubmitter::anAnswerWithoutDocumentBringsTheFormBack()
 {
     // Mend: every answer is no HTML document; before each next row the run loads the form again.
+    // Such an answer says nothing of the post: each row's outcome is unknown, and said so.
     directory->answerHasDocument = false;
     load(kFive + QList<CarnivalEntry>{kBlank});
 
@@ -379,7 +389,11 @@ void TestSubmitter::anAnswerWithoutDocumentBringsTheFormBack()
 
     QCOMPARE(directory->carnivals, refsOf(kFive));
     QCOMPARE(page().navigations, QStringList(4, SiteFixture::kForm));
-    QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(5)});
+    QString unknown;
+    for (const CarnivalEntry& entry : kFive)
+        unknown += "\n* " + entry.carnival + " (no readable answer: " + Submitter::kUnknownAdvice + ")";
+    QCOMPARE(f->desktop.messages,
+             QStringList{Submitter::finishedMessage(0) + "\n\nOutcome unknown:" + unknown});
     QCOMPARE(grid().currentRow(), 5);
 }
 
@@ -392,7 +406,9 @@ void TestSubmitter::aFormThatDoesNotComeBackEndsTheRun()
     form().autoSubmit();
 
     QCOMPARE(directory->carnivals, QStringList{"11"});
-    QCOMPARE(f->desktop.messages, QStringList{Submitter::kRunFailed});
+    QCOMPARE(f->desktop.messages,
+             QStringList{Submitter::kRunFailed + "\n\nOutcome unknown:\n* Alpha (no readable answer: " +
+                         Submitter::kUnknownAdvice + ")"});
     QCOMPARE(grid().currentRow(), 1);
 }
 
@@ -711,41 +727,159 @@ void TestSubmitter::anHttpErrorFailsItsRowAndTheRunGoesOn()
     QCOMPARE(grid().currentRow(), 5);
 }
 
-void TestSubmitter::busyAnswersAreWaitedForOnce_data()
+namespace {
+// What an answer page holds besides the form: elements as tag, text, attributes, and whether shown.
+struct AnswerElement
+{
+    QString tag;
+    QString text;
+    QList<QPair<QString, QString>> attributes;
+    bool hidden = false;
+};
+} // namespace
+Q_DECLARE_METATYPE(QList<AnswerElement>)
+
+void TestSubmitter::answersAreJudgedByWhatThePageSays_data()
+{
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<QString>("location"); // empty: the form's address
+    QTest::addColumn<QList<AnswerElement>>("elements");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shown"); // the message kept as evidence
+    const QString thanks = "Thank you! Your post was submitted to 12.";
+    const QString permalink = "Please enter a valid permalink";
+    const QString already = "This post was already submitted to this carnival";
+    const AnswerElement errorNotice{"p", permalink, {{"class", "notice error"}}};
+    QTest::newRow("confirmation line")
+        << true << QString() << QList<AnswerElement>{} << "submitted" << QString() << thanks;
+    QTest::newRow("form again with an error notice, 200")
+        << false << QString() << QList<AnswerElement>{errorNotice} << "refused" << permalink << permalink;
+    QTest::newRow("error next to a field")
+        << false << QString() << QList<AnswerElement>{{"span", "Required", {{"class", "field-error"}}}}
+        << "refused"
+        << "Required"
+        << "Required";
+    QTest::newRow("role=alert") << false << QString()
+                                << QList<AnswerElement>{{"div", already, {{"role", "alert"}}}} << "refused"
+                                << already << already;
+    QTest::newRow("an error beats a confirmation")
+        << true << QString() << QList<AnswerElement>{errorNotice} << "refused" << permalink << permalink;
+    QTest::newRow("a hidden error template says nothing")
+        << true << QString() << QList<AnswerElement>{{"p", "Oops", {{"class", "error"}}, true}} << "submitted"
+        << QString() << thanks;
+    QTest::newRow("login address") << false << "http://dir.test/login?next=/bc/submit.php"
+                                   << QList<AnswerElement>{} << "refused" << DirectoryProfile::kAsksToLogIn
+                                   << QString();
+    QTest::newRow("password field")
+        << false << QString() << QList<AnswerElement>{{"input", {}, {{"type", "password"}, {"name", "pw"}}}}
+        << "refused" << DirectoryProfile::kAsksToLogIn << QString();
+    QTest::newRow("no sign either way")
+        << false << QString() << QList<AnswerElement>{{"p", "Welcome back", {}}} << "unknown"
+        << DirectoryProfile::kNoReadableAnswer << QString();
+}
+
+void TestSubmitter::answersAreJudgedByWhatThePageSays()
+{
+    QFETCH(bool, confirms);
+    QFETCH(QString, location);
+    QFETCH(QList<AnswerElement>, elements);
+    QFETCH(QString, outcome);
+    QFETCH(QString, reason);
+    QFETCH(QString, shown);
+    directory->confirms = confirms;
+    directory->onAnswer = [&] {
+        for (const AnswerElement& element : elements) {
+            FakeElement added;
+            added.tag = element.tag;
+            added.text = element.text;
+            added.attributes = element.attributes;
+            added.hidden = element.hidden;
+            page().add(added);
+        }
+        page().title = "Submit your post - Blog Carnival";
+        if (!location.isEmpty())
+            page().setLocation(location);
+    };
+    QList<Submitter::RowReport> rows;
+    form().submitter().onRowEnded = [&](const Submitter::RowReport& row) { rows.append(row); };
+    load({kFive[1], kBlank});
+
+    form().autoSubmit();
+
+    const SubmissionAttempt latest = form().history.attempts({}, 0, 1).first();
+    QCOMPARE(SubmissionAttempt::outcomeName(latest.outcome), outcome);
+    QCOMPARE(latest.reason, reason);
+    QCOMPARE(latest.httpStatus, 200);
+    QCOMPARE(latest.evidence.finalUrl, location.isEmpty() ? SiteFixture::kForm : location);
+    QCOMPARE(latest.evidence.pageTitle, QString("Submit your post - Blog Carnival"));
+    QCOMPARE(latest.evidence.pageMessage, shown);
+    QCOMPARE(rows.size(), 1);
+    const QString reported = rows.first().outcome == Submitter::RowReport::Outcome::Submitted ? "submitted"
+                             : rows.first().outcome == Submitter::RowReport::Outcome::Refused ? "refused"
+                             : rows.first().outcome == Submitter::RowReport::Outcome::Unknown ? "unknown"
+                                                                                              : "failed";
+    QCOMPARE(reported, outcome);
+    QCOMPARE(form().history.submittedCarnivals(kPermalink).contains("12"), outcome == "submitted");
+
+    // Only what was taken counts as done: a refused row is sent again by the next run.
+    if (outcome == "refused") {
+        f->desktop.choices.append(Desktop::Answer::Yes);
+        page().Navigate(SiteFixture::kForm);
+        grid().setCurrentRow(0);
+        form().autoSubmit();
+        QCOMPARE(directory->carnivals, (QStringList{"12", "12"}));
+    }
+}
+
+void TestSubmitter::aClosedCarnivalIsNotSent()
+{
+    // A carnival still listed but disabled: choosing it sends the post without any carnival.
+    directory->form.carnivals[2].disabled = true;
+    directory->open();
+    load(kFive + QList<CarnivalEntry>{kBlank});
+
+    form().autoSubmit();
+
+    QCOMPARE(directory->carnivals, (QStringList{"11", "13", "14", "15"}));
+    QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(4) + "\n\nNot submitted:\n* Beta (" +
+                                              Submitter::kCarnivalClosed + ")"});
+}
+
+void TestSubmitter::busyAnswersAreWaitedOut_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("retryAfter");
     QTest::addColumn<int>("times");
     QTest::addColumn<QStringList>("message");
-    QTest::addColumn<int>("posts");
+    QTest::addColumn<QList<int>>("pauses"); // seconds waited before each post to Beta after its first
     const QString all = Submitter::finishedMessage(5);
-    QTest::newRow("503, 3 s, then answers") << 503 << 3 << 1 << QStringList{all} << 6;
-    QTest::newRow("429, 0 s, then answers") << 429 << 0 << 1 << QStringList{all} << 6;
-    QTest::newRow("503 twice: tried once more only")
-        << 503 << 2 << 2
-        << QStringList{Submitter::finishedMessage(4) + "\n\nNot submitted:\n* Beta (HTTP 503)"} << 6;
-    QTest::newRow("Retry-After too long")
-        << 503 << 121 << 1
-        << QStringList{Submitter::finishedMessage(4) + "\n\nNot submitted:\n* Beta (HTTP 503)"} << 5;
-    QTest::newRow("no Retry-After") << 429 << -1 << 1
-                                    << QStringList{Submitter::finishedMessage(4) +
-                                                   "\n\nNot submitted:\n* Beta (HTTP 429)"}
-                                    << 5;
+    const QString beta503 = "\n\nNot submitted:\n* Beta (HTTP 503)";
+    QTest::newRow("503, 3 s, then answers") << 503 << 3 << 1 << QStringList{all} << QList<int>{3};
+    QTest::newRow("429, 0 s, then answers") << 429 << 0 << 1 << QStringList{all} << QList<int>{0};
+    QTest::newRow("no Retry-After: 5 s, then 10 s")
+        << 429 << -1 << 2 << QStringList{all} << QList<int>{5, 10};
+    QTest::newRow("busy three times in a row ends the run")
+        << 503 << -1 << -1 << QStringList{Submitter::busyMessage(503, -1) + beta503} << QList<int>{5, 10};
+    QTest::newRow("Retry-After too long ends the run")
+        << 503 << 121 << 1 << QStringList{Submitter::busyMessage(503, 121) + beta503} << QList<int>{};
     QTest::newRow("500 is not retried")
         << 500 << 1 << 1
-        << QStringList{Submitter::finishedMessage(4) + "\n\nNot submitted:\n* Beta (HTTP 500)"} << 5;
+        << QStringList{Submitter::finishedMessage(4) + "\n\nNot submitted:\n* Beta (HTTP 500)"}
+        << QList<int>{};
 }
 
-void TestSubmitter::busyAnswersAreWaitedForOnce()
+void TestSubmitter::busyAnswersAreWaitedOut()
 {
     QFETCH(int, status);
     QFETCH(int, retryAfter);
     QFETCH(int, times);
     QFETCH(QStringList, message);
-    QFETCH(int, posts);
+    QFETCH(QList<int>, pauses);
     directory->errorFor["12"] = status;
     directory->retryAfterFor["12"] = retryAfter;
-    directory->errorTimes["12"] = times;
+    if (times >= 0)
+        directory->errorTimes["12"] = times;
     QStringList statusTexts;
     connect(&form().controls, &ControlStates::changed, this, [&](const QString& control) {
         if (control == Controls::StatusBar)
@@ -756,15 +890,17 @@ void TestSubmitter::busyAnswersAreWaitedForOnce()
     form().autoSubmit();
 
     QCOMPARE(f->desktop.messages, message);
-    QCOMPARE(directory->carnivals.size(), posts);
-    if (posts == 6) {
-        QCOMPARE(directory->carnivals.mid(1, 2), (QStringList{"12", "12"}));
-        const int waited = directory->waitedAtClicks[2] - directory->waitedAtClicks[1];
-        QVERIFY2(waited >= retryAfter * 1000 + Submitter::kPaceMs, qPrintable(QString::number(waited)));
-        if (retryAfter > 0)
+    QCOMPARE(directory->carnivals.count("12"), 1 + pauses.size());
+    const bool runEnded = message.first().startsWith("The directory");
+    QCOMPARE(directory->carnivals.contains("13"), !runEnded);
+    for (int i = 0; i < pauses.size(); ++i) {
+        const int waited = directory->waitedAtClicks[i + 2] - directory->waitedAtClicks[i + 1];
+        QVERIFY2(waited >= pauses[i] * 1000 + Submitter::kPaceMs, qPrintable(QString::number(waited)));
+        QVERIFY2(waited < (pauses[i] + 2) * 1000 + Submitter::kPaceMs, qPrintable(QString::number(waited)));
+        if (pauses[i] > 0)
             QVERIFY(statusTexts.contains(QString("Beta is busy (HTTP %1): trying again in %2 s (Esc aborts)")
                                              .arg(status)
-                                             .arg(retryAfter)));
+                                             .arg(pauses[i])));
     }
 }
 
@@ -1151,6 +1287,40 @@ void TestSubmitter::manualSubmitsTheSelectedRow()
     QCOMPARE(form().controls.text(Controls::StatusBar), QString("Submitted to Gamma"));
     QCOMPARE(grid().currentRow(), 2);
     QCOMPARE(f->desktop.sleptMs, 0); // no pacing for a single submission
+}
+
+void TestSubmitter::manualSubmitSaysWhatTheDirectorySaid_data()
+{
+    QTest::addColumn<QString>("error"); // empty: a page with no sign either way
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << "Please enter a valid permalink"
+                             << "refused"
+                             << "Not submitted:\n* Beta (Please enter a valid permalink)";
+    QTest::newRow("no sign") << QString() << "unknown"
+                             << "Outcome unknown:\n* Beta (no readable answer: " + Submitter::kUnknownAdvice +
+                                    ")";
+}
+
+void TestSubmitter::manualSubmitSaysWhatTheDirectorySaid()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, outcome);
+    QFETCH(QString, message);
+    directory->confirms = false;
+    directory->onAnswer = [&] {
+        if (!error.isEmpty())
+            page().addText("p", error, {{"class", "notice error"}});
+    };
+    load(kFive + QList<CarnivalEntry>{kBlank}, 1);
+
+    form().manualSubmit();
+
+    QCOMPARE(directory->carnivals, QStringList{"12"});
+    QCOMPARE(f->desktop.messages, QStringList{message});
+    const SubmissionAttempt latest = form().history.attempts({}, 0, 1).first();
+    QCOMPARE(SubmissionAttempt::outcomeName(latest.outcome), outcome);
+    QCOMPARE(form().history.submittedCarnivals(kPermalink), QSet<QString>{});
 }
 
 void TestSubmitter::manualSubmitFailures_data()
