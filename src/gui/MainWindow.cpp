@@ -431,9 +431,8 @@ void MainWindow::showControlState(const QString& control)
     widget->setVisible(states.isVisible(control));
 }
 
-bool MainWindow::isInsideBrowser(QObject* object) const
+bool MainWindow::isInsideBrowser(const QWidget* widget) const
 {
-    auto* widget = qobject_cast<QWidget*>(object);
     for (QWidget* panel : m_browserPanels) {
         if (widget && panel->isAncestorOf(widget))
             return true;
@@ -444,7 +443,9 @@ bool MainWindow::isInsideBrowser(QObject* object) const
 // The window sees typed keys before the focused control (key preview); keys inside a page are the page's.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && isInsideBrowser(watched)) {
+    // The focus widget, not the object the event is for: inside the page that object is the
+    // engine's own, whose type is not ours to ask about.
+    if (event->type() == QEvent::ShortcutOverride && isInsideBrowser(QApplication::focusWidget())) {
         // Ctrl+Z in one of the page's fields undoes typing there, not a change of the list.
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))

@@ -57,7 +57,7 @@ private:
     void connectButtons();
     void showControlState(const QString& control);
     void showUnsavedChanges();
-    bool isInsideBrowser(QObject* object) const;
+    bool isInsideBrowser(const QWidget* widget) const;
     void handleEnter();
     void listRecentLists();
     void openListFile(const QString& path);

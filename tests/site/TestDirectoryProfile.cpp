@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory profile: the file a user edits, and the signs it adds to the judging.
 #include "site/DirectoryProfile.h"
 
