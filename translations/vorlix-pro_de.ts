@@ -691,6 +691,13 @@ Open this address by hand:
     </message>
 </context>
 <context>
+    <name>Permalink</name>
+    <message>
+        <source>The Permalink URL must be a web address beginning with http:// or https://</source>
+        <translation>Die Permalink-URL muss eine Webadresse sein, die mit http:// oder https:// beginnt</translation>
+    </message>
+</context>
+<context>
     <name>QtDesktop</name>
     <message>
         <source>Page from the update</source>
@@ -827,6 +834,149 @@ Check your internet connection, or click the Reset Page Button</source>
         <translation>Die Website scheint offline zu sein oder zeigt nicht die Startseite des Formulars
 
 Prüfen Sie Ihre Internetverbindung oder klicken Sie auf „Startseite“</translation>
+    </message>
+</context>
+<context>
+    <name>Submitter</name>
+    <message>
+        <source>The submission history cannot record this run, so nothing was sent.</source>
+        <translation>Der Verlauf der Einreichungen kann diesen Lauf nicht aufzeichnen, deshalb wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The submission history could not record the submission to %1, so it was not sent and the run stopped.
+
+%2</source>
+        <translation>Der Verlauf der Einreichungen konnte die Einreichung bei %1 nicht aufzeichnen; sie wurde deshalb nicht gesendet und der Lauf wurde beendet.
+
+%2</translation>
+    </message>
+    <message>
+        <source>The submission history could not be read. Carnivals of this list may have received this post already. Submit to all %1 anyway?</source>
+        <translation>Der Verlauf der Einreichungen konnte nicht gelesen werden. Karnevals dieser Liste haben diesen Beitrag vielleicht schon erhalten. Trotzdem bei allen %1 einreichen?</translation>
+    </message>
+    <message>
+        <source>Finished Processing
+
+Auto Submit processed %1 items in list</source>
+        <translation>Verarbeitung beendet
+
+„Alle senden“ hat %1 Einträge der Liste verarbeitet</translation>
+    </message>
+    <message>
+        <source>%1 of %2 carnivals were submitted before it stopped.</source>
+        <translation>%1 von %2 Karnevals wurden eingereicht, bevor der Lauf endete.</translation>
+    </message>
+    <message>
+        <source>The carnival already has this post</source>
+        <translation>Der Karneval hat diesen Beitrag bereits</translation>
+    </message>
+    <message>
+        <source>All %1 carnivals already have this post</source>
+        <translation>Alle %1 Karnevals haben diesen Beitrag bereits</translation>
+    </message>
+    <message>
+        <source>Submitted to %1</source>
+        <translation>Eingereicht bei %1</translation>
+    </message>
+    <message>
+        <source>Submit %1 to 1 carnival?</source>
+        <translation>%1 bei 1 Karneval einreichen?</translation>
+    </message>
+    <message>
+        <source>Submit %1 to %2 carnivals?</source>
+        <translation>%1 bei %2 Karnevals einreichen?</translation>
+    </message>
+    <message>
+        <source>Submitting %1 of %2: %3</source>
+        <translation>Einreichung %1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>The directory is busy (%1) and asks to wait %2 s before the next post, so the run stopped.
+
+Submit the rest later.</source>
+        <translation>Das Verzeichnis ist ausgelastet (%1) und bittet, %2 s bis zum nächsten Beitrag zu warten; der Lauf wurde deshalb beendet.
+
+Reichen Sie den Rest später ein.</translation>
+    </message>
+    <message>
+        <source>The directory answered busy (%1) %2 times in a row, so the run stopped.
+
+Submit the rest later.</source>
+        <translation>Das Verzeichnis hat %2-mal nacheinander „ausgelastet“ (%1) geantwortet; der Lauf wurde deshalb beendet.
+
+Reichen Sie den Rest später ein.</translation>
+    </message>
+    <message>
+        <source>1 carnival is listed twice: sent once.</source>
+        <translation>1 Karneval steht zweimal in der Liste: er erhält den Beitrag einmal.</translation>
+    </message>
+    <message>
+        <source>%1 carnivals are listed more than once: each is sent once.</source>
+        <translation>%1 Karnevals stehen mehrfach in der Liste: jeder erhält den Beitrag einmal.</translation>
+    </message>
+    <message>
+        <source>That is more than %1 carnivals: the run takes at least %2 minutes.</source>
+        <translation>Das sind mehr als %1 Karnevals: der Lauf dauert mindestens %2 Minuten.</translation>
+    </message>
+    <message>
+        <source>It was already submitted to %1 of them.</source>
+        <translation>Bei %1 davon wurde er bereits eingereicht.</translation>
+    </message>
+    <message>
+        <source>The outcome of an earlier submission to %1 is unknown: %2.</source>
+        <translation>Das Ergebnis einer früheren Einreichung bei %1 ist unbekannt: %2.</translation>
+    </message>
+    <message>
+        <source>Skip those?</source>
+        <translation>Diese überspringen?</translation>
+    </message>
+    <message>
+        <source>%1 is busy (%2): trying again in %3 s (Esc aborts)</source>
+        <translation>%1 ist ausgelastet (%2): neuer Versuch in %3 s (Abbrechen mit Esc)</translation>
+    </message>
+    <message>
+        <source>Outcome unknown:</source>
+        <translation>Ergebnis unbekannt:</translation>
+    </message>
+    <message>
+        <source>Auto Submit: %1 of %2 submitted</source>
+        <translation>Alle senden: %1 von %2 eingereicht</translation>
+    </message>
+    <message>
+        <source>Not submitted:</source>
+        <translation>Nicht eingereicht:</translation>
+    </message>
+    <message>
+        <source>Not submitted to %1 (%2)</source>
+        <translation>Nicht eingereicht bei %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 already has this post (%2). Submit it again?</source>
+        <translation>%1 hat diesen Beitrag bereits (%2). Erneut einreichen?</translation>
+    </message>
+    <message>
+        <source>Nothing in List</source>
+        <translation>Die Liste ist leer</translation>
+    </message>
+    <message>
+        <source>Auto Submit Aborted</source>
+        <translation>„Alle senden“ abgebrochen</translation>
+    </message>
+    <message>
+        <source>Exception error - unable to Auto Submit
+
+Try clicking &quot;Reset Page&quot; button to return to the default web page</source>
+        <translation>Ausnahmefehler – „Alle senden“ nicht möglich
+
+Klicken Sie auf „Startseite“, um zur Standardseite zurückzukehren</translation>
+    </message>
+    <message>
+        <source>The Permalink URL field is empty</source>
+        <translation>Das Feld „Permalink URL“ ist leer</translation>
+    </message>
+    <message>
+        <source>The selected row holds no carnival</source>
+        <translation>Die ausgewählte Zeile enthält keinen Karneval</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 /// The post's address as the run checks and compares it. What is posted is always exactly what the
@@ -15,6 +16,6 @@ public:
     /// have the same key.
     static QString key(const QString& text);
 
-    static inline const QString kNotAcceptable =
-        QStringLiteral("The Permalink URL must be a web address beginning with http:// or https://");
+    static inline const QString kNotAcceptable = QStringLiteral(QT_TRANSLATE_NOOP(
+        "Permalink", "The Permalink URL must be a web address beginning with http:// or https://"));
 };

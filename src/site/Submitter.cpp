@@ -5,6 +5,7 @@
 #include "platform/ControlNames.h"
 #include "platform/ControlStates.h"
 #include "platform/Desktop.h"
+#include "platform/Translated.h"
 #include "site/BrowserView.h"
 #include "site/LoadWatch.h"
 #include "site/PageAccess.h"
@@ -78,43 +79,40 @@ private:
 
 QString Submitter::notRecordedMessage(const QString& problem)
 {
-    return QStringLiteral("The submission history cannot record this run, so nothing was sent.\n\n") +
-           problem;
+    return tr("The submission history cannot record this run, so nothing was sent.") +
+           QStringLiteral("\n\n") + problem;
 }
 
 QString Submitter::recordFailedMessage(const QString& carnival, const QString& problem)
 {
-    return QStringLiteral("The submission history could not record the submission to %1, so it was not sent "
-                          "and the run stopped.\n\n%2")
+    return tr("The submission history could not record the submission to %1, so it was not sent "
+              "and the run stopped.\n\n%2")
         .arg(carnival, problem);
 }
 
 QString Submitter::untrustedHistoryQuestion(int carnivals)
 {
-    return QStringLiteral(
-               "The submission history could not be read. Carnivals of this list may have received "
-               "this post already. Submit to all %1 anyway?")
+    return tr("The submission history could not be read. Carnivals of this list may have received this post "
+              "already. Submit to all %1 anyway?")
         .arg(carnivals);
 }
 
 QString Submitter::finishedMessage(int submitted)
 {
-    return QStringLiteral("Finished Processing\n\nAuto Submit processed ") + QString::number(submitted) +
-           QStringLiteral(" items in list");
+    return tr("Finished Processing\n\nAuto Submit processed %1 items in list").arg(submitted);
 }
 
 QString Submitter::abortedMessage(int submitted, int total)
 {
-    return kAborted + QStringLiteral("\n\n%1 of %2 carnivals were submitted before it stopped.")
-                          .arg(submitted)
-                          .arg(total);
+    return translated("Submitter", kAborted) + QStringLiteral("\n\n") +
+           tr("%1 of %2 carnivals were submitted before it stopped.").arg(submitted).arg(total);
 }
 
 QString Submitter::nothingLeftMessage(int done, int unknown)
 {
     if (unknown == 0)
-        return done == 1 ? QStringLiteral("The carnival already has this post")
-                         : QStringLiteral("All %1 carnivals already have this post").arg(done);
+        return done == 1 ? tr("The carnival already has this post")
+                         : tr("All %1 carnivals already have this post").arg(done);
     return QStringLiteral(
                "Nothing was sent: %1 of the carnivals already have this post, and the outcome of an "
                "earlier submission to %2 is unknown (%3).")
@@ -125,20 +123,18 @@ QString Submitter::nothingLeftMessage(int done, int unknown)
 
 QString Submitter::submittedStatus(const QString& carnival)
 {
-    return QStringLiteral("Submitted to ") + carnival;
+    return tr("Submitted to %1").arg(carnival);
 }
 
 QString Submitter::startQuestion(const QString& permalink, int carnivals)
 {
-    return QStringLiteral("Submit %1 to %2 carnival%3?")
-        .arg(permalink)
-        .arg(carnivals)
-        .arg(carnivals == 1 ? QString() : QStringLiteral("s"));
+    return carnivals == 1 ? tr("Submit %1 to 1 carnival?").arg(permalink)
+                          : tr("Submit %1 to %2 carnivals?").arg(permalink).arg(carnivals);
 }
 
 QString Submitter::progressStatus(int number, int total, const QString& carnival)
 {
-    return QStringLiteral("Submitting %1 of %2: %3").arg(number).arg(total).arg(carnival);
+    return tr("Submitting %1 of %2: %3").arg(number).arg(total).arg(carnival);
 }
 
 QString Submitter::httpReason(int status)
@@ -149,13 +145,12 @@ QString Submitter::httpReason(int status)
 QString Submitter::busyMessage(int status, int retryAfter)
 {
     if (retryAfter > kMaxRetryAfterSeconds)
-        return QStringLiteral(
-                   "The directory is busy (%1) and asks to wait %2 s before the next post, so the run "
-                   "stopped.\n\nSubmit the rest later.")
+        return tr("The directory is busy (%1) and asks to wait %2 s before the next post, so the run "
+                  "stopped.\n\nSubmit the rest later.")
             .arg(httpReason(status))
             .arg(retryAfter);
-    return QStringLiteral("The directory answered busy (%1) %2 times in a row, so the run stopped.\n\n"
-                          "Submit the rest later.")
+    return tr("The directory answered busy (%1) %2 times in a row, so the run stopped.\n\n"
+              "Submit the rest later.")
         .arg(httpReason(status))
         .arg(kBusyLimit);
 }
@@ -182,28 +177,28 @@ bool Submitter::autoSubmitChecksPass()
 {
     try {
         if (!permalinkFilled()) {
-            m_desktop.showMessage(kPermalinkEmpty);
+            m_desktop.showMessage(translated("Submitter", kPermalinkEmpty));
             return false;
         }
         if (!Permalink::isAcceptable(m_tab.view.GetFieldValue(kPermalinkField))) {
-            m_desktop.showMessage(Permalink::kNotAcceptable);
+            m_desktop.showMessage(translated("Permalink", Permalink::kNotAcceptable));
             return false;
         }
         if (!m_page.isOnline()) {
-            m_desktop.showMessage(SubmitPage::kOfflineMessage);
+            m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kOfflineMessage));
             return false;
         }
         if (!m_page.onDefaultPage(m_tab.view)) {
-            m_desktop.showMessage(SubmitPage::kNotDefaultPageMessage);
+            m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kNotDefaultPageMessage));
             return false;
         }
         if (m_tab.grid.rows() <= 1) {
-            m_desktop.showMessage(kNothingInList);
+            m_desktop.showMessage(translated("Submitter", kNothingInList));
             return false;
         }
         return true;
     } catch (const std::exception&) {
-        m_desktop.showMessage(SubmitPage::kPageErrorMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
         return false;
     }
 }
@@ -337,22 +332,23 @@ bool Submitter::askToStart(QList<RunRow>& rows, QList<RunRow>& skipped)
     const int count = static_cast<int>(rows.size());
     QString text = startQuestion(m_permalink, count);
     if (m_listedTwice == 1)
-        text += QStringLiteral("\n\n1 carnival is listed twice: sent once.");
+        text += QStringLiteral("\n\n") + tr("1 carnival is listed twice: sent once.");
     else if (m_listedTwice > 1)
-        text += QStringLiteral("\n\n%1 carnivals are listed more than once: each is sent once.")
-                    .arg(m_listedTwice);
+        text += QStringLiteral("\n\n") +
+                tr("%1 carnivals are listed more than once: each is sent once.").arg(m_listedTwice);
     if (count > kLongRun)
-        text += QStringLiteral("\n\nThat is more than %1 carnivals: the run takes at least %2 minutes.")
-                    .arg(kLongRun)
-                    .arg(count * kPaceMs / 60000);
+        text +=
+            QStringLiteral("\n\n") + tr("That is more than %1 carnivals: the run takes at least %2 minutes.")
+                                         .arg(kLongRun)
+                                         .arg(count * kPaceMs / 60000);
     if (!doneRefs.isEmpty())
-        text += QStringLiteral("\n\nIt was already submitted to %1 of them.").arg(doneRefs.size());
+        text += QStringLiteral("\n\n") + tr("It was already submitted to %1 of them.").arg(doneRefs.size());
     if (!unknownNames.isEmpty())
-        text += QStringLiteral("\n\nThe outcome of an earlier submission to %1 is unknown: %2.")
-                    .arg(joinedNames(unknownNames), kUnknownAdvice);
+        text += QStringLiteral("\n\n") + tr("The outcome of an earlier submission to %1 is unknown: %2.")
+                                             .arg(joinedNames(unknownNames), kUnknownAdvice);
     const bool offerSkip = !doneRefs.isEmpty() || !unknownNames.isEmpty();
     if (offerSkip)
-        text += QStringLiteral(" Skip those?");
+        text += QLatin1Char(' ') + tr("Skip those?");
 
     const QList<Desktop::Answer> buttons =
         offerSkip ? QList<Desktop::Answer>{Desktop::Answer::Yes, Desktop::Answer::No, Desktop::Answer::Cancel}
@@ -602,7 +598,7 @@ bool Submitter::waitPace(int milliseconds, bool countdown, const QString& carniv
             if (left != shownSeconds) {
                 shownSeconds = left;
                 m_controls.setText(Controls::StatusBar,
-                                   QStringLiteral("%1 is busy (%2): trying again in %3 s (Esc aborts)")
+                                   tr("%1 is busy (%2): trying again in %3 s (Esc aborts)")
                                        .arg(carnival, httpReason(status))
                                        .arg(left));
             }
@@ -847,31 +843,33 @@ void Submitter::reportRunEnd()
         }
     }
     const QString unknownPart =
-        unknown.isEmpty() ? QString() : QStringLiteral("\n\nOutcome unknown:") + unknown;
+        unknown.isEmpty() ? QString() : QStringLiteral("\n\n") + tr("Outcome unknown:") + unknown;
     if (m_summary.end != RunEnd::Closed)
         m_controls.setText(
             Controls::StatusBar,
-            QStringLiteral("Auto Submit: %1 of %2 submitted").arg(m_summary.submitted).arg(m_summary.total));
+            tr("Auto Submit: %1 of %2 submitted").arg(m_summary.submitted).arg(m_summary.total));
     switch (m_summary.end) {
     case RunEnd::Finished:
-        m_desktop.showMessage(finishedMessage(m_summary.submitted) +
-                              (failed > 0 ? QStringLiteral("\n\nNot submitted:") + notSubmitted : QString()) +
-                              unknownPart);
+        m_desktop.showMessage(
+            finishedMessage(m_summary.submitted) +
+            (failed > 0 ? QStringLiteral("\n\n") + tr("Not submitted:") + notSubmitted : QString()) +
+            unknownPart);
         return;
     case RunEnd::Aborted:
         m_desktop.showMessage(abortedMessage(m_summary.submitted, m_summary.total) + unknownPart);
         return;
     case RunEnd::Failed:
-        m_desktop.showMessage(kRunFailed + unknownPart);
+        m_desktop.showMessage(translated("Submitter", kRunFailed) + unknownPart);
         return;
     case RunEnd::NotRecorded:
     case RunEnd::Refused:
         m_desktop.showMessage(m_summary.stopReason + unknownPart);
         return;
     case RunEnd::Busy:
-        m_desktop.showMessage(m_summary.stopReason +
-                              (failed > 0 ? QStringLiteral("\n\nNot submitted:") + notSubmitted : QString()) +
-                              unknownPart);
+        m_desktop.showMessage(
+            m_summary.stopReason +
+            (failed > 0 ? QStringLiteral("\n\n") + tr("Not submitted:") + notSubmitted : QString()) +
+            unknownPart);
         return;
     case RunEnd::NotStarted:
     case RunEnd::Closed:
@@ -893,25 +891,25 @@ bool Submitter::manualSubmitChecksPass()
 {
     // The connection comes first here, unlike Auto Submit.
     if (!m_page.isOnline()) {
-        m_desktop.showMessage(SubmitPage::kOfflineMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kOfflineMessage));
         return false;
     }
     try {
         if (!permalinkFilled()) {
-            m_desktop.showMessage(kPermalinkEmpty);
+            m_desktop.showMessage(translated("Submitter", kPermalinkEmpty));
             return false;
         }
         if (!Permalink::isAcceptable(m_tab.view.GetFieldValue(kPermalinkField))) {
-            m_desktop.showMessage(Permalink::kNotAcceptable);
+            m_desktop.showMessage(translated("Permalink", Permalink::kNotAcceptable));
             return false;
         }
         if (!m_page.onDefaultPage(m_tab.view)) {
-            m_desktop.showMessage(SubmitPage::kNotDefaultPageMessage);
+            m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kNotDefaultPageMessage));
             return false;
         }
         return true;
     } catch (const std::exception&) {
-        m_desktop.showMessage(SubmitPage::kPageErrorMessage);
+        m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
         return false;
     }
 }
@@ -921,7 +919,7 @@ void Submitter::submitSelectedRow()
     const int gridRow = m_tab.grid.currentRow();
     const CarnivalEntry entry = m_tab.grid.entry(gridRow);
     if (entry.carnivalRef.isEmpty()) {
-        m_desktop.showMessage(kNoCarnivalInRow);
+        m_desktop.showMessage(translated("Submitter", kNoCarnivalInRow));
         return;
     }
     const RunRow row{gridRow, entry.carnival, entry.carnivalRef, entry.category, entry.categoryRef};
@@ -933,18 +931,18 @@ void Submitter::submitSelectedRow()
         return;
     }
     const auto notSubmitted = [&](const QString& reason) {
-        m_controls.setText(Controls::StatusBar,
-                           QStringLiteral("Not submitted to %1 (%2)").arg(entry.carnival, reason));
-        m_desktop.showMessage(QStringLiteral("Not submitted:\n* %1 (%2)").arg(entry.carnival, reason));
+        m_controls.setText(Controls::StatusBar, tr("Not submitted to %1 (%2)").arg(entry.carnival, reason));
+        m_desktop.showMessage(tr("Not submitted:") +
+                              QStringLiteral("\n* %1 (%2)").arg(entry.carnival, reason));
     };
     try {
         m_permalink = m_tab.view.GetFieldValue(kPermalinkField);
         m_postTitle = m_tab.view.GetFieldValue(kTitleField);
         if (m_history.submittedCarnivals(m_permalink).contains(entry.carnivalRef) &&
-            m_desktop.ask(kTitle,
-                          QStringLiteral("%1 already has this post (%2). Submit it again?")
-                              .arg(entry.carnival, m_permalink),
-                          {Desktop::Answer::Yes, Desktop::Answer::No}) != Desktop::Answer::Yes)
+            m_desktop.ask(
+                kTitle,
+                tr("%1 already has this post (%2). Submit it again?").arg(entry.carnival, m_permalink),
+                {Desktop::Answer::Yes, Desktop::Answer::No}) != Desktop::Answer::Yes)
             return;
         // The form may no longer hold what the selection wrote into it: write the row again.
         Element button;
@@ -973,8 +971,9 @@ void Submitter::submitSelectedRow()
             else if (judged.outcome == SubmissionAttempt::Outcome::Refused)
                 notSubmitted(judged.words);
             else
-                m_desktop.showMessage(QStringLiteral("Outcome unknown:\n* %1 (%2: %3)")
-                                          .arg(entry.carnival, judged.words, kUnknownAdvice));
+                m_desktop.showMessage(
+                    tr("Outcome unknown:") +
+                    QStringLiteral("\n* %1 (%2: %3)").arg(entry.carnival, judged.words, kUnknownAdvice));
             return;
         }
         case Answer::HttpError: {
@@ -1000,5 +999,5 @@ void Submitter::submitSelectedRow()
     } catch (const std::exception&) {
         // reported below, as a page that did not answer
     }
-    m_desktop.showMessage(SubmitPage::kPageErrorMessage);
+    m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
 }

@@ -6,6 +6,7 @@
 #include "site/FormTab.h"
 #include "site/SubmissionHistory.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -37,6 +38,8 @@ class Desktop;
 /// without any window can run it too.
 class Submitter final
 {
+    Q_DECLARE_TR_FUNCTIONS(Submitter)
+
 public:
     /// The least time between two submitted rows of a run.
     static constexpr int kPaceMs = 500;
@@ -54,13 +57,17 @@ public:
     /// Busy answers in a row that end the run.
     static constexpr int kBusyLimit = 3;
 
-    static inline const QString kNothingInList = QStringLiteral("Nothing in List");
-    static inline const QString kAborted = QStringLiteral("Auto Submit Aborted");
-    static inline const QString kRunFailed =
-        QStringLiteral("Exception error - unable to Auto Submit\n\n"
-                       "Try clicking \"Reset Page\" button to return to the default web page");
-    static inline const QString kPermalinkEmpty = QStringLiteral("The Permalink URL field is empty");
-    static inline const QString kNoCarnivalInRow = QStringLiteral("The selected row holds no carnival");
+    static inline const QString kNothingInList =
+        QStringLiteral(QT_TRANSLATE_NOOP("Submitter", "Nothing in List"));
+    static inline const QString kAborted =
+        QStringLiteral(QT_TRANSLATE_NOOP("Submitter", "Auto Submit Aborted"));
+    static inline const QString kRunFailed = QStringLiteral(QT_TRANSLATE_NOOP(
+        "Submitter", "Exception error - unable to Auto Submit\n\n"
+                     "Try clicking \"Reset Page\" button to return to the default web page"));
+    static inline const QString kPermalinkEmpty =
+        QStringLiteral(QT_TRANSLATE_NOOP("Submitter", "The Permalink URL field is empty"));
+    static inline const QString kNoCarnivalInRow =
+        QStringLiteral(QT_TRANSLATE_NOOP("Submitter", "The selected row holds no carnival"));
     static inline const QString kCategoryGone = QStringLiteral("category no longer offered");
     static inline const QString kCarnivalGone = QStringLiteral("carnival no longer offered");
     static inline const QString kCarnivalClosed = QStringLiteral("carnival closed");

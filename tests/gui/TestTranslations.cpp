@@ -15,6 +15,7 @@
 #include "mock/FakeNetwork.h"
 #include "search/QuickFinderControls.h"
 #include "search/SearchFixture.h"
+#include "site/Submitter.h"
 #include "update/ReleaseInstaller.h"
 #include "update/ReleaseRig.h"
 #include "update/UpdateEngine.h"
@@ -264,6 +265,16 @@ private slots:
         QCOMPARE(f.desktop.questions.size(), 1);
         QVERIFY2(f.desktop.questions.first().text.startsWith("Möchten Sie die Liste wirklich leeren?"),
                  qPrintable(f.desktop.questions.first().text));
+    }
+
+    // The run's questions and end messages too; what the history stores stays English.
+    void theRunSpeaksGerman()
+    {
+        QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
+        QCOMPARE(Submitter::startQuestion("http://blog.test/p", 3),
+                 QString("http://blog.test/p bei 3 Karnevals einreichen?"));
+        QVERIFY(Submitter::abortedMessage(2, 5).startsWith("„Alle senden“ abgebrochen\n\n2 von 5 Karnevals"));
+        QCOMPARE(SubmissionAttempt::outcomeName(SubmissionAttempt::Outcome::Unknown), QString("unknown"));
     }
 
     // The user reads the update's failures translated; its log stays English.
