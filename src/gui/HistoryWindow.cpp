@@ -150,12 +150,22 @@ int HistoryModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+// The outcomes as the history window shows them, for the translator.
+[[maybe_unused]] constexpr const char* kShownOutcomes[] = {
+    QT_TRANSLATE_NOOP("HistoryModel", "submitted"),       QT_TRANSLATE_NOOP("HistoryModel", "failed"),
+    QT_TRANSLATE_NOOP("HistoryModel", "skipped"),         QT_TRANSLATE_NOOP("HistoryModel", "refused"),
+    QT_TRANSLATE_NOOP("HistoryModel", "outcome unknown"),
+};
+
 QVariant HistoryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    if (role == Qt::DisplayRole)
-        return cellText(m_rows[index.row()], index.column());
+    if (role == Qt::DisplayRole) {
+        // The outcome is read in the user's language; what is stored and exported stays English.
+        const QString text = cellText(m_rows[index.row()], index.column());
+        return index.column() == Outcome ? tr(text.toUtf8().constData()) : text;
+    }
     if (role == Qt::ToolTipRole) {
         // Rich text wraps: a long reason reads whole in its tooltip.
         const QString text = cellText(m_rows[index.row()], index.column());
