@@ -110,6 +110,16 @@ void ListFiles::reopenLastList()
     m_currentChanges.markSaved();
 }
 
+// The list as it stands on disk replaces the one on screen, with nothing to save.
+void ListFiles::showOpenedList(const QString& path, const QStringList& lines)
+{
+    clearCurrentList();
+    loadCurrentList(lines);
+    setListFile(path);
+    setListTotal();
+    m_currentChanges.markSaved();
+}
+
 bool ListFiles::openListAtStart(const QString& path)
 {
     QStringList lines;
@@ -119,12 +129,7 @@ bool ListFiles::openListAtStart(const QString& path)
         m_desktop.showMessage(QString::fromUtf8(error.what()));
         return false;
     }
-    clearCurrentList();
-    loadCurrentList(lines);
-    setListFile(path);
-    setListTotal();
-    // Opened as it stands on disk: nothing to save.
-    m_currentChanges.markSaved();
+    showOpenedList(path, lines);
     return true;
 }
 
@@ -162,11 +167,7 @@ bool ListFiles::openList()
     m_locations.rememberDialogFolder(path);
     // Read first: a file that cannot be read must not cost the user the list on screen.
     const QStringList lines = ListFile::readLines(path);
-    clearCurrentList();
-    loadCurrentList(lines);
-    setListFile(path);
-    setListTotal();
-    m_currentChanges.markSaved();
+    showOpenedList(path, lines);
     return true;
 }
 
@@ -184,11 +185,7 @@ bool ListFiles::openListFile(const QString& path)
         m_desktop.showMessage(QString::fromUtf8(error.what()));
         return false;
     }
-    clearCurrentList();
-    loadCurrentList(lines);
-    setListFile(path);
-    setListTotal();
-    m_currentChanges.markSaved();
+    showOpenedList(path, lines);
     return true;
 }
 

@@ -72,6 +72,7 @@ public:
     static QString listNameOf(const QString& path);
 
 private:
+    void showOpenedList(const QString& path, const QStringList& lines);
     void setListFile(const QString& path);
     void clearCurrentList();
     void loadCurrentList(const QStringList& lines);
