@@ -29,10 +29,11 @@ class Desktop;
 /// a directory busy three times in a row ends the run.
 ///
 /// The run owns its rows: it takes them from the list as it starts, so that nothing the user does
-/// during the run changes what it sends. Each row gets its own carnival and category, its answer's
-/// HTTP status decides its outcome, and every attempt is written to the submission history (pending
-/// before its click, its outcome after). The run waits in the event loop: the window stays live and
-/// an Esc press, however short, ends it before its next click.
+/// during the run changes what it sends. Each row gets its own carnival and category, and every
+/// attempt is written to the submission history: pending, durably, before its click (no record, no
+/// post), its outcome after. A run holds the history's lock. A post whose answer was not read is
+/// "unknown", never taken for done or failed. The run waits in the event loop: the window stays live
+/// and an Esc press, however short, sends nothing more (the answer under way is still read).
 ///
 /// The run depends on the logic only (a view, a list, a desktop, control states), so that a driver
 /// without any window can run it too.
