@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/HeadlessSubmit.h"
 
+#include "gui/EndingSignalWatcher.h"
 #include "gui/EventWait.h"
 
 #include "gui/WebEngineBrowserView.h"
@@ -26,47 +27,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace {
 constexpr int kFormTimeoutMs = 60000;
-
-volatile std::sig_atomic_t g_endingSignal = 0;
-
-extern "C" void noteEndingSignal(int number)
-{
-    g_endingSignal = number;
-}
-
-/// SIGHUP, SIGINT and SIGTERM end the run the way Esc does, for as long as the run lasts: the row
-/// under way gets its outcome and the summary is printed.
-class EndingSignals final
-{
-public:
-    EndingSignals()
-    {
-        g_endingSignal = 0;
-        struct sigaction action = {};
-        action.sa_handler = noteEndingSignal;
-        sigemptyset(&action.sa_mask);
-        for (int i = 0; i < 3; ++i)
-            sigaction(kSignals[i], &action, &m_previous[i]);
-    }
-    ~EndingSignals()
-    {
-        for (int i = 0; i < 3; ++i)
-            sigaction(kSignals[i], &m_previous[i], nullptr);
-    }
-    EndingSignals(const EndingSignals&) = delete;
-    EndingSignals& operator=(const EndingSignals&) = delete;
-
-    static int received() { return g_endingSignal; }
-
-private:
-    static constexpr int kSignals[3] = {SIGHUP, SIGINT, SIGTERM};
-    struct sigaction m_previous[3] = {};
-};
 
 /// The desktop of a run without a window: messages are kept for the report, the starting question
 /// is answered for the user (skip what was done, unless resubmitting), nothing is ever typed.
@@ -76,6 +40,7 @@ public:
     explicit HeadlessDesktop(bool resubmit) : m_resubmit(resubmit) {}
 
     QStringList messages;
+    int endedBy = 0; // the signal that ends the run as Esc does; 0: none
 
     void showMessage(const QString& text) override { messages.append(text); }
     bool askYesNo(const QString&, const QString&, Icon) override { return true; }
@@ -92,8 +57,8 @@ public:
     void processEvents() override { QCoreApplication::processEvents(); }
     void sleep(int milliseconds) override { waitForEvents(milliseconds); }
     int waitForEvents(int milliseconds) override { return waitForEventsUpTo(milliseconds); }
-    bool isEscDown() const override { return EndingSignals::received() != 0; }
-    bool takeEscPress() override { return EndingSignals::received() != 0; }
+    bool isEscDown() const override { return endedBy != 0; }
+    bool takeEscPress() override { return endedBy != 0; }
     QString focusedControl() const override { return {}; }
     void setFocus(const QString&) override {}
     bool openDocument(const QString&) override { return false; }
@@ -282,7 +247,13 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         std::fflush(out);
     };
     grid.setCurrentRow(0);
-    const EndingSignals endingSignals;
+    // SIGHUP, SIGINT and SIGTERM end the run the way Esc does: the row under way gets its outcome
+    // and the summary is printed.
+    EndingSignalWatcher endingSignals;
+    QObject::connect(&endingSignals, &EndingSignalWatcher::received, &endingSignals, [&desktop](int number) {
+        if (desktop.endedBy == 0)
+            desktop.endedBy = number;
+    });
     try {
         submitter.autoSubmit();
     } catch (const std::exception& error) {
@@ -324,8 +295,8 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         std::fprintf(err, "vorlix-pro --submit: unknown: %s: %s (--resubmit sends again)\n",
                      qUtf8Printable(unknown.join(QStringLiteral(", "))),
                      qUtf8Printable(Submitter::kUnknownAdvice));
-    if (const int signal = EndingSignals::received())
-        return stop(err, QStringLiteral("ended by signal %1").arg(signal), 128 + signal);
+    if (desktop.endedBy != 0)
+        return stop(err, QStringLiteral("ended by signal %1").arg(desktop.endedBy), 128 + desktop.endedBy);
     if (run.end == Submitter::RunEnd::NotRecorded)
         return stop(err, stopReason, kNotRecorded);
     if (run.end == Submitter::RunEnd::Failed)
