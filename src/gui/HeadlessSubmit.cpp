@@ -101,6 +101,12 @@ QString oneLine(QString text)
     return text.replace(QStringLiteral("\n\n"), QStringLiteral(": "))
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
+
+// A reason whose paragraphs are whole sentences, as one line.
+QString sentences(QString text)
+{
+    return text.replace(QStringLiteral("\n\n"), QStringLiteral(" "));
+}
 } // namespace
 
 int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std::FILE* err)
@@ -149,10 +155,7 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     history.open(options.historyFile.isEmpty() ? SqliteSubmissionHistory::defaultPath()
                                                : options.historyFile);
     if (!history.isOpen())
-        return stop(err,
-                    Submitter::notRecordedMessage(history.problem())
-                        .replace(QStringLiteral("\n\n"), QStringLiteral(" ")),
-                    kNotRecorded);
+        return stop(err, sentences(Submitter::notRecordedMessage(history.problem())), kNotRecorded);
     if (!history.problem().isEmpty())
         std::fprintf(err, "vorlix-pro --submit: %s\n", qUtf8Printable(history.problem()));
     // What a history started anew cannot tell, a script cannot be asked: only --resubmit sends.
@@ -266,7 +269,7 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         return badInput(err, desktop.messages.isEmpty()
                                  ? QStringLiteral("the run did not start")
                                  : oneLine(desktop.messages.join(QStringLiteral("; "))));
-    const QString stopReason = QString(run.stopReason).replace(QStringLiteral("\n\n"), QStringLiteral(" "));
+    const QString stopReason = sentences(run.stopReason);
     if (run.end == Submitter::RunEnd::Refused)
         return stop(err, stopReason, kNotRecorded);
     int failed = 0;
