@@ -70,7 +70,7 @@ void MainController::start()
             openHistory();
         loadStartList();
         setListTotal(currentList, Controls::ListTotal);
-        currentListView.Navigate(submitPageAddress());
+        currentListView.navigate(submitPageAddress());
         // The wizard runs modally before the window is first shown.
         if (updateEngine.IsUpdatePending())
             updateWizard.showUpdateWizard();
@@ -144,7 +144,7 @@ void MainController::loadSecondView()
     if (m_secondViewNavigated)
         return;
     m_secondViewNavigated = true;
-    newListView.Navigate(submitPageAddress());
+    newListView.navigate(submitPageAddress());
 }
 
 void MainController::setListTotal(const CarnivalList& grid, const QString& label)
@@ -179,7 +179,7 @@ void MainController::saveActiveListAs()
 void MainController::rememberPostDetails()
 {
     try {
-        if (currentListView.LocationURL() == submitPageAddress())
+        if (currentListView.url() == submitPageAddress())
             postDetails.remember(currentListView);
     } catch (const PageError&) {
     }
@@ -188,7 +188,7 @@ void MainController::rememberPostDetails()
 void MainController::firstViewLoaded()
 {
     pageLoaded(Tab::CurrentList);
-    if (currentListView.LocationURL() != submitPageAddress())
+    if (currentListView.url() != submitPageAddress())
         return;
     postDetails.pageLoaded(currentListView);
     // The list opened at start has its first row selected: the form shows that row, as after Open List.
@@ -203,14 +203,14 @@ void MainController::refreshPage(Tab tab)
 {
     if (tab == Tab::CurrentList)
         rememberPostDetails();
-    m_page.Refresh(formTab(tab));
+    m_page.refresh(formTab(tab));
 }
 
 void MainController::resetPage(Tab tab)
 {
     if (tab == Tab::CurrentList)
         rememberPostDetails();
-    m_page.Reset(formTab(tab));
+    m_page.reset(formTab(tab));
 }
 
 void MainController::deleteRow(Tab tab)

@@ -189,16 +189,16 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         QEventLoop loop;
         bool finished = false;
         bool ok = false;
-        QObject::connect(&view, &BrowserView::LoadFinished, &loop, [&](bool loadOk) {
+        QObject::connect(&view, &BrowserView::loadFinished, &loop, [&](bool loadOk) {
             finished = true;
             ok = loadOk;
             loop.quit();
         });
         QTimer::singleShot(kFormTimeoutMs, &loop, &QEventLoop::quit);
-        view.Navigate(page.address());
+        view.navigate(page.address());
         if (!finished)
             loop.exec();
-        if (!ok || !view.DocumentLoaded() || view.httpStatus() >= 400)
+        if (!ok || !view.hasDocument() || view.httpStatus() >= 400)
             return badInput(err, QStringLiteral("the directory at %1 is out of reach").arg(page.address()));
     }
     try {

@@ -203,6 +203,6 @@ void QtDesktop::showHtmlDialog(const QString& address)
     buttons->setContentsMargins(8, 0, 8, 8);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    view.Navigate(address);
+    view.navigate(address);
     dialog.exec();
 }

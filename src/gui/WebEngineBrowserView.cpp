@@ -254,19 +254,19 @@ QWebEngineProfile* WebEngineBrowserView::programProfile()
     return profile;
 }
 
-void WebEngineBrowserView::Navigate(const QString& url)
+void WebEngineBrowserView::navigate(const QString& url)
 {
     if (m_view)
         m_view->load(toUrl(url));
 }
 
-void WebEngineBrowserView::Refresh()
+void WebEngineBrowserView::refresh()
 {
     if (m_view)
         m_view->reload();
 }
 
-QString WebEngineBrowserView::LocationURL() const
+QString WebEngineBrowserView::url() const
 {
     return m_view ? m_view->url().toString() : QString();
 }
@@ -277,7 +277,7 @@ void WebEngineBrowserView::onLoadStarted()
     m_busy = true;
     m_pendingHttpStatus = 0;
     m_pendingFailedBeforeSending = false;
-    emit LoadStarted();
+    emit loadStarted();
 }
 
 void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
@@ -344,7 +344,7 @@ void WebEngineBrowserView::finishLoad(quint64 load, bool ok, bool isHtml)
     m_httpStatus = m_pendingHttpStatus;
     m_failedBeforeSending = m_pendingFailedBeforeSending;
     m_postAnswer = m_pendingPostAnswer;
-    emit LoadFinished(ok);
+    emit loadFinished(ok);
     emitCommandStates();
     if (isHtml)
         emit pageLoaded();
@@ -425,7 +425,7 @@ QList<Element> WebEngineBrowserView::toElements(const QVariant& ids) const
     return elements;
 }
 
-QString WebEngineBrowserView::GetFieldValue(const QString& name)
+QString WebEngineBrowserView::fieldValue(const QString& name)
 {
     return run(QStringLiteral(R"JS(
         let value = '';
@@ -527,7 +527,7 @@ void WebEngineBrowserView::click(Element element)
     run(QStringLiteral("element(A[0]).click();"), {double(element.id)});
 }
 
-void WebEngineBrowserView::FireEvent(Element element, const QString& eventName)
+void WebEngineBrowserView::fireEvent(Element element, const QString& eventName)
 {
     // As the old engine's fireEvent: the handler's name with "on", the event bubbling where that
     // kind of event bubbles, no default action.

@@ -45,12 +45,12 @@ public:
     static constexpr int kDefaultAnswerTimeoutMs = 5000;
     void setAnswerTimeout(int milliseconds) { m_answerTimeoutMs = milliseconds; }
 
-    void Navigate(const QString& url) override;
-    void Refresh() override;
-    QString LocationURL() const override;
-    bool Busy() const override { return m_busy; }
-    bool DocumentLoaded() const override { return m_documentIsHtml; }
-    QString GetFieldValue(const QString& name) override;
+    void navigate(const QString& url) override;
+    void refresh() override;
+    QString url() const override;
+    bool isBusy() const override { return m_busy; }
+    bool hasDocument() const override { return m_documentIsHtml; }
+    QString fieldValue(const QString& name) override;
     QStringList fieldValues(const QStringList& names) override;
 
     QList<Element> elementsNamed(const QString& name) override;
@@ -61,7 +61,7 @@ public:
     void setAttribute(Element element, const QString& name, const QString& value) override;
     QString outerHTML(Element element) override;
     void click(Element element) override;
-    void FireEvent(Element element, const QString& eventName) override;
+    void fireEvent(Element element, const QString& eventName) override;
     void scrollIntoView(Element element, bool alignToTop) override;
     PageAnswer readAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors) override;
     /// From the engine's loading information: an answer of 400 or more gives its status; any other

@@ -30,7 +30,7 @@ bool InactiveCheck::onSubmitPage()
 {
     bool loaded = false;
     try {
-        loaded = m_view.DocumentLoaded();
+        loaded = m_view.hasDocument();
         if (loaded && !m_page.onDefaultPage(m_view)) {
             m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kNotDefaultPageMessage));
             return false;

@@ -47,23 +47,23 @@ public:
     using QObject::QObject;
 
     /// Starts loading url and returns at once.
-    virtual void Navigate(const QString& url) = 0;
+    virtual void navigate(const QString& url) = 0;
     /// Reloads the shown page.
-    virtual void Refresh() = 0;
+    virtual void refresh() = 0;
     /// Address of the shown page, exactly as the view reports it.
-    virtual QString LocationURL() const = 0;
+    virtual QString url() const = 0;
     /// True while a page loads.
-    virtual bool Busy() const = 0;
+    virtual bool isBusy() const = 0;
     /// True when the view holds an HTML document.
-    virtual bool DocumentLoaded() const = 0;
+    virtual bool hasDocument() const = 0;
     /// Value of the field named name in any form; the last match wins; empty when there is none.
-    virtual QString GetFieldValue(const QString& name) = 0;
-    /// GetFieldValue of each name, in one go where the view can.
+    virtual QString fieldValue(const QString& name) = 0;
+    /// fieldValue of each name, in one go where the view can.
     virtual QStringList fieldValues(const QStringList& names)
     {
         QStringList values;
         for (const QString& name : names)
-            values.append(GetFieldValue(name));
+            values.append(fieldValue(name));
         return values;
     }
 
@@ -83,7 +83,7 @@ public:
     /// As a user's click: a submit button submits its form.
     virtual void click(Element element) = 0;
     /// Runs the element's handler for the named event, such as "onchange".
-    virtual void FireEvent(Element element, const QString& eventName) = 0;
+    virtual void fireEvent(Element element, const QString& eventName) = 0;
     virtual void scrollIntoView(Element element, bool alignToTop) = 0;
 
     /// The page's answer, its texts gathered from the visible elements matching the CSS selectors.
@@ -93,13 +93,13 @@ public:
         Q_UNUSED(errorSelectors);
         Q_UNUSED(messageSelectors);
         PageAnswer answer;
-        answer.url = LocationURL();
+        answer.url = url();
         return answer;
     }
 
     /// The HTTP status of the answer whose load ended last (also when the load itself reported a
     /// failure); 0 when none is known (no HTTP answer, a load from the cache, or a view that cannot
-    /// tell). Valid when LoadFinished is emitted.
+    /// tell). Valid when loadFinished is emitted.
     virtual int httpStatus() const { return 0; }
     /// That answer's Retry-After in seconds; -1 when it has none or the view cannot tell.
     virtual int retryAfterSeconds() const { return -1; }
@@ -116,7 +116,7 @@ signals:
     /// A document finished loading.
     void pageLoaded();
     /// A page load began (a navigation, a reload or a submitted form).
-    void LoadStarted();
+    void loadStarted();
     /// The load begun last ended, successfully or not.
-    void LoadFinished(bool ok);
+    void loadFinished(bool ok);
 };

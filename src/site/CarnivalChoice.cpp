@@ -25,7 +25,7 @@ CarnivalChoice::Result CarnivalChoice::write(BrowserView& view, const QString& c
     const QList<Element> categories = view.elementsNamed(QString::fromLatin1(SubmitPage::kCategorySelect));
     for (const Element select : categories)
         view.setAttribute(select, kValue, isNoCategory(categoryRef) ? QStringLiteral("0") : categoryRef);
-    view.FireEvent(carnivals.first(), QStringLiteral("onchange"));
+    view.fireEvent(carnivals.first(), QStringLiteral("onchange"));
     if (isNoCategory(categoryRef))
         return Result::Offered;
     if (categories.isEmpty() ||

@@ -277,7 +277,7 @@ void CarnivalOptions::selectionChanged(const FormTab& tab)
         return;
     if (!m_page.onDefaultPage(tab.view)) {
         if (tab.selectionNavigatesBack)
-            tab.view.Navigate(m_page.address());
+            tab.view.navigate(m_page.address());
         else
             m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kNotDefaultPageMessage));
         return;

@@ -5,12 +5,12 @@
 
 LoadWatch::LoadWatch(BrowserView& view)
 {
-    m_startConnection = QObject::connect(&view, &BrowserView::LoadStarted, [this] {
+    m_startConnection = QObject::connect(&view, &BrowserView::loadStarted, [this] {
         // A newer load replaces the one we were waiting for; its end is the one that counts.
         m_started = true;
         m_finished = false;
     });
-    m_finishConnection = QObject::connect(&view, &BrowserView::LoadFinished, [this, &view](bool ok) {
+    m_finishConnection = QObject::connect(&view, &BrowserView::loadFinished, [this, &view](bool ok) {
         if (!m_started)
             return; // the end of a load that began before we were watching
         m_finished = true;

@@ -32,7 +32,7 @@ bool PageAccess::isOnline() const
 
 bool PageAccess::onDefaultPage(BrowserView& view)
 {
-    m_scratch.chosenText = view.LocationURL();
+    m_scratch.chosenText = view.url();
     const bool onForm = m_scratch.chosenText == m_address;
     m_scratch.chosenText.clear();
     return onForm;
@@ -64,7 +64,7 @@ bool PageAccess::fireElementEvent(BrowserView& view, std::optional<Element> elem
     try {
         if (!element)
             throw PageError(QStringLiteral("No element to fire ") + eventName + QStringLiteral(" on"));
-        view.FireEvent(*element, eventName);
+        view.fireEvent(*element, eventName);
         return true;
     } catch (const std::exception&) {
         m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
@@ -99,7 +99,7 @@ void PageAccess::setCategory(const QString& ref, BrowserView& view, const Carniv
 
 void PageAccess::pageLoaded(const FormTab& tab)
 {
-    if (!tab.view.DocumentLoaded())
+    if (!tab.view.hasDocument())
         throw PageError(tab.noDocumentError);
     for (const Element select : tab.view.elementsNamed(kCarnivalSelect))
         tab.view.scrollIntoView(select, true);
@@ -111,19 +111,19 @@ void PageAccess::navigationStateChanged(const FormTab& tab, int command, bool en
         m_controls.setEnabled(tab.forwardButton, enable);
     else if (command == kBackCommand)
         m_controls.setEnabled(tab.backButton, enable);
-    m_controls.setEnabled(tab.refreshButton, !tab.view.Busy());
+    m_controls.setEnabled(tab.refreshButton, !tab.view.isBusy());
 }
 
-void PageAccess::Refresh(const FormTab& tab)
+void PageAccess::refresh(const FormTab& tab)
 {
     // Reloading the answer to a post would post the form again: load the form instead.
     if (tab.view.showsPostAnswer())
-        tab.view.Navigate(m_address);
+        tab.view.navigate(m_address);
     else
-        tab.view.Refresh();
+        tab.view.refresh();
 }
 
-void PageAccess::Reset(const FormTab& tab)
+void PageAccess::reset(const FormTab& tab)
 {
-    tab.view.Navigate(m_address);
+    tab.view.navigate(m_address);
 }

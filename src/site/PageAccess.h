@@ -52,9 +52,9 @@ public:
     void pageLoaded(const FormTab& tab);
     /// Command 1 is forward, 2 is back; "Refresh" follows the view's Busy state on every change.
     void navigationStateChanged(const FormTab& tab, int command, bool enable);
-    void Refresh(const FormTab& tab);
+    void refresh(const FormTab& tab);
     /// Takes the tab's view back to the form.
-    void Reset(const FormTab& tab);
+    void reset(const FormTab& tab);
 
 private:
     Desktop& m_desktop;

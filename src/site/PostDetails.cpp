@@ -34,7 +34,7 @@ void PostDetails::keepIn(const QString& file)
 QList<PostDetails::Field> PostDetails::detailFields(BrowserView& view)
 {
     QList<Field> fields;
-    if (!view.DocumentLoaded())
+    if (!view.hasDocument())
         return fields;
     for (const Element input : view.getElementsByTagName(QStringLiteral("input"))) {
         const QString name = view.getAttribute(input, QStringLiteral("name")).value_or(QString());

@@ -180,7 +180,7 @@ bool Submitter::autoSubmitChecksPass()
             m_desktop.showMessage(translated("Submitter", kPermalinkEmpty));
             return false;
         }
-        if (!Permalink::isAcceptable(m_tab.view.GetFieldValue(kPermalinkField))) {
+        if (!Permalink::isAcceptable(m_tab.view.fieldValue(kPermalinkField))) {
             m_desktop.showMessage(translated("Permalink", Permalink::kNotAcceptable));
             return false;
         }
@@ -205,7 +205,7 @@ bool Submitter::autoSubmitChecksPass()
 
 bool Submitter::permalinkFilled()
 {
-    return !m_tab.view.GetFieldValue(kPermalinkField).isEmpty();
+    return !m_tab.view.fieldValue(kPermalinkField).isEmpty();
 }
 
 void Submitter::submitFromCurrentRow()
@@ -213,7 +213,7 @@ void Submitter::submitFromCurrentRow()
     if (m_submitting || m_closing)
         return;
     m_summary = RunSummary{};
-    if (!m_tab.view.DocumentLoaded())
+    if (!m_tab.view.hasDocument())
         throw PageError(m_tab.noDocumentError);
     SubmittingScope scope(m_submitting);
 
@@ -235,8 +235,8 @@ void Submitter::submitFromCurrentRow()
         listed.insert(entry.carnivalRef);
         rows.append({row, entry.carnival, entry.carnivalRef, entry.category, entry.categoryRef});
     }
-    m_permalink = m_tab.view.GetFieldValue(kPermalinkField);
-    m_postTitle = m_tab.view.GetFieldValue(kTitleField);
+    m_permalink = m_tab.view.fieldValue(kPermalinkField);
+    m_postTitle = m_tab.view.fieldValue(kTitleField);
     m_fields = readTextFields();
     m_historyFailed = false;
     m_escSeen = false;
@@ -618,7 +618,7 @@ QList<QPair<QString, QString>> Submitter::readTextFields()
         if (name.isEmpty() || seen.contains(name))
             return;
         seen.insert(name);
-        fields.append({name, view.GetFieldValue(name)});
+        fields.append({name, view.fieldValue(name)});
     };
     for (const Element input : view.getElementsByTagName(QStringLiteral("input"))) {
         const QString type = view.getAttribute(input, QStringLiteral("type")).value_or(QString()).toLower();
@@ -634,7 +634,7 @@ bool Submitter::formReady()
 {
     BrowserView& view = m_tab.view;
     try {
-        if (view.Busy() || !view.DocumentLoaded() || !m_page.onDefaultPage(view) ||
+        if (view.isBusy() || !view.hasDocument() || !m_page.onDefaultPage(view) ||
             !view.getElementById(kSubmitButton))
             return false;
         QStringList names;
@@ -654,7 +654,7 @@ bool Submitter::reloadForm()
     BrowserView& view = m_tab.view;
     {
         const LoadWatch watch(view);
-        view.Navigate(m_page.address());
+        view.navigate(m_page.address());
         const AnswerInfo answer = waitForAnswer(watch, true);
         if (answer.answer != Answer::Loaded)
             return false;
@@ -692,7 +692,7 @@ QString Submitter::writeRow(const RunRow& row, Element& button)
                           noCategory(row.categoryRef) ? QStringLiteral("0") : row.categoryRef);
     // The carnival drop-down's handler brings the page up to date; it drops a category that is not
     // the carnival's.
-    view.FireEvent(carnivals.first(), QStringLiteral("onchange"));
+    view.fireEvent(carnivals.first(), QStringLiteral("onchange"));
     if (noCategory(row.categoryRef))
         return QString();
     if (categories.isEmpty() ||
@@ -788,7 +788,7 @@ AnswerEvidence Submitter::evidenceOf(const PageAnswer& page)
 QString Submitter::locationOrNothing()
 {
     try {
-        return m_tab.view.LocationURL();
+        return m_tab.view.url();
     } catch (const std::exception&) {
         return QString();
     }
@@ -899,7 +899,7 @@ bool Submitter::manualSubmitChecksPass()
             m_desktop.showMessage(translated("Submitter", kPermalinkEmpty));
             return false;
         }
-        if (!Permalink::isAcceptable(m_tab.view.GetFieldValue(kPermalinkField))) {
+        if (!Permalink::isAcceptable(m_tab.view.fieldValue(kPermalinkField))) {
             m_desktop.showMessage(translated("Permalink", Permalink::kNotAcceptable));
             return false;
         }
@@ -936,8 +936,8 @@ void Submitter::submitSelectedRow()
                               QStringLiteral("\n* %1 (%2)").arg(entry.carnival, reason));
     };
     try {
-        m_permalink = m_tab.view.GetFieldValue(kPermalinkField);
-        m_postTitle = m_tab.view.GetFieldValue(kTitleField);
+        m_permalink = m_tab.view.fieldValue(kPermalinkField);
+        m_postTitle = m_tab.view.fieldValue(kTitleField);
         if (m_history.submittedCarnivals(m_permalink).contains(entry.carnivalRef) &&
             m_desktop.ask(
                 kTitle,

@@ -29,7 +29,7 @@ void loadForm(FakePage& page, const QString& address, const QMap<QString, QStrin
 
 QString field(FakePage& page, const QString& name)
 {
-    return page.GetFieldValue(name);
+    return page.fieldValue(name);
 }
 
 struct Program

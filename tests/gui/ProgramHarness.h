@@ -137,16 +137,16 @@ public:
         // end would run its steps inside their page operations.
         if (loaded && reported.isEmpty())
             reported.wait(WebTestSupport::kLoadTimeoutMs);
-        return loaded && windows->view1().DocumentLoaded();
+        return loaded && windows->view1().hasDocument();
     }
 
     /// Waits for the second tab's form, navigating it if start-up has not yet.
     bool loadSecondView()
     {
-        if (windows->view2().DocumentLoaded())
+        if (windows->view2().hasDocument())
             return true;
         return WebTestSupport::waitForLoad(windows->view2(), [this] { windows->form().tabsFocused(); }) &&
-               windows->view2().DocumentLoaded();
+               windows->view2().hasDocument();
     }
 
     MainController& form() { return windows->form(); }

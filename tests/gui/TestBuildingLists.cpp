@@ -20,7 +20,7 @@ void choose(BrowserView& view, const QString& carnival, const QString& category)
 {
     const Element select = *view.getElementById("id");
     view.setAttribute(select, "value", carnival);
-    view.FireEvent(select, "onchange");
+    view.fireEvent(select, "onchange");
     view.setAttribute(view.elementsNamed("category").first(), "value", category);
 }
 

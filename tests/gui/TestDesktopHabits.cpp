@@ -225,8 +225,8 @@ private slots:
             [&focused](const QVariant& result) { focused = result.toBool(); });
         QTRY_VERIFY(focused);
         QTest::keyClicks(view->focusProxy(), "http://blog.test/post");
-        QTRY_COMPARE(program.windows->view1().GetFieldValue("post_url"), QString("http://blog.test/post"));
-        QSignalSpy loads(&program.windows->view1(), &BrowserView::LoadStarted);
+        QTRY_COMPARE(program.windows->view1().fieldValue("post_url"), QString("http://blog.test/post"));
+        QSignalSpy loads(&program.windows->view1(), &BrowserView::loadStarted);
 
         QTest::keyClick(view->focusProxy(), Qt::Key_Return);
         QTest::qWait(1500);
@@ -340,7 +340,7 @@ private slots:
 
         QTRY_COMPARE(program.form().controls.text(Controls::ListName), QString("Dropped"));
         QCOMPARE(program.form().currentList.cell(Column::Carnival, 0), QString("Gamma Carnival"));
-        QCOMPARE(program.windows->view1().LocationURL(), program.submitUrl()); // not shown as a page
+        QCOMPARE(program.windows->view1().url(), program.submitUrl()); // not shown as a page
         auto* recent = program.window().findChild<QMenu*>("openRecentMenu");
         QVERIFY(recent);
         emit recent->aboutToShow();

@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(window.pageControl()->count(), 2);
         QCOMPARE(window.pageControl()->tabText(0), QString("Submit to Blog Carnivals"));
         QCOMPARE(window.pageControl()->tabText(1), QString("Create a New List"));
-        QCOMPARE(program.windows->view1().LocationURL(), program.submitUrl());
+        QCOMPARE(program.windows->view1().url(), program.submitUrl());
         QCOMPARE(program.windows->view1().elementsNamed("id").size(), 1);
         QCOMPARE(window.findChild<QLabel*>("listTotalLabel")->text(), QString("0"));
         QVERIFY(!window.findChild<QLabel*>("submittingLabel")->isVisible());

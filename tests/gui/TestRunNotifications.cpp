@@ -92,7 +92,7 @@ private:
                                     [&focused](const QVariant& result) { focused = result.toBool(); });
         QTRY_VERIFY(focused);
         QTest::keyClicks(view->focusProxy(), "http://blog.test/2024/06/one-post");
-        QTRY_COMPARE(program.windows->view1().GetFieldValue("post_url"),
+        QTRY_COMPARE(program.windows->view1().fieldValue("post_url"),
                      QString("http://blog.test/2024/06/one-post"));
     }
 

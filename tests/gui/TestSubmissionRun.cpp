@@ -99,7 +99,7 @@ void TestSubmissionRun::typeInto(const QString& field, const QString& text)
                                 [&focused](const QVariant& result) { focused = result.toBool(); });
     QTRY_VERIFY(focused);
     QTest::keyClicks(view->focusProxy(), text);
-    QTRY_COMPARE(program->windows->view1().GetFieldValue(field), text);
+    QTRY_COMPARE(program->windows->view1().fieldValue(field), text);
 }
 
 void TestSubmissionRun::fourRowsOneHttp500ThenResume()
@@ -163,7 +163,7 @@ void TestSubmissionRun::fourRowsOneHttp500ThenResume()
     program->directory.clearFailures();
     program->directory.clearSubmissions();
     program->boxes.texts.clear();
-    QTRY_VERIFY(!program->windows->view1().Busy());
+    QTRY_VERIFY(!program->windows->view1().isBusy());
     list.setCurrentRow(0);
     program->boxes.answers.enqueue(true);
 

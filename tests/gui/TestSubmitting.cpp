@@ -126,7 +126,7 @@ void TestSubmitting::initTestCase()
     QCOMPARE(list().rows(), 6); // the five entries and the trailing blank row
     QVERIFY(list().isBlankRow(5));
     typePermalink();
-    QCOMPARE(program->windows->view1().GetFieldValue("post_url"), kPermalink);
+    QCOMPARE(program->windows->view1().fieldValue("post_url"), kPermalink);
 }
 
 void TestSubmitting::init()
@@ -153,7 +153,7 @@ void TestSubmitting::typePermalink()
         [&focused](const QVariant& result) { focused = result.toBool(); });
     QTRY_VERIFY(focused);
     QTest::keyClicks(view->focusProxy(), kPermalink);
-    QTRY_COMPARE(program->windows->view1().GetFieldValue("post_url"), kPermalink);
+    QTRY_COMPARE(program->windows->view1().fieldValue("post_url"), kPermalink);
 }
 
 void TestSubmitting::selectRowWithTheMouse(int row)
@@ -227,7 +227,7 @@ void TestSubmitting::escStopsTheRun()
         QTest::keyPress(program->window().grid1(), Qt::Key_Escape);
     });
     esc.start(20);
-    QSignalSpy answers(&program->windows->view1(), &BrowserView::LoadFinished);
+    QSignalSpy answers(&program->windows->view1(), &BrowserView::loadFinished);
 
     button("autoSubmitButton")->click();
     QTest::keyRelease(program->window().grid1(), Qt::Key_Escape);
@@ -239,7 +239,7 @@ void TestSubmitting::escStopsTheRun()
     QVERIFY(!program->windows->desktop().isEscDown());
     // The aborted row's answer still loads; the next case starts on a settled page.
     QTRY_VERIFY(answers.size() >= submitted);
-    QTRY_VERIFY(!program->windows->view1().Busy());
+    QTRY_VERIFY(!program->windows->view1().isBusy());
 }
 
 void TestSubmitting::manualSubmitSendsTheSelectedRow()
@@ -317,7 +317,7 @@ void TestSubmitting::aQuickEscEndsOnlyTheRunUnderWay()
 
     QVERIFY(program->directory.submissions().size() < kList.size());
     QCOMPARE(firstParagraphs(program->boxes.texts), (QStringList{question(5), Submitter::kAborted}));
-    QTRY_VERIFY(!program->windows->view1().Busy());
+    QTRY_VERIFY(!program->windows->view1().isBusy());
     nextRunSendsEveryRow();
 }
 
@@ -417,7 +417,7 @@ void TestSubmitting::enterOnTheAbortedBoxOnlyClosesIt()
     QCOMPARE(program->boxes.texts, QStringList{question(5)}); // the question came once
     QVERIFY(program->directory.submissions().size() < kList.size());
     QVERIFY(!program->form().submitter().isSubmitting());
-    QTRY_VERIFY(!program->windows->view1().Busy());
+    QTRY_VERIFY(!program->windows->view1().isBusy());
 }
 
 QTEST_MAIN(TestSubmitting)

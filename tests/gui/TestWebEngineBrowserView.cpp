@@ -125,12 +125,12 @@ Element TestWebEngineBrowserView::only(const QList<Element>& elements) const
 void TestWebEngineBrowserView::operationsWithoutDocumentRaise()
 {
     const auto fresh = makeView();
-    QVERIFY(!fresh->DocumentLoaded());
-    QVERIFY(!fresh->Busy());
+    QVERIFY(!fresh->hasDocument());
+    QVERIFY(!fresh->isBusy());
     const QList<std::function<void()>> operations{
         [&] { fresh->elementsNamed(QStringLiteral("id")); },
         [&] { fresh->getElementById(QStringLiteral("btn")); },
-        [&] { fresh->GetFieldValue(QStringLiteral("post_url")); },
+        [&] { fresh->fieldValue(QStringLiteral("post_url")); },
         [&] { fresh->outerHTML(Element{1}); },
         [&] { fresh->click(Element{1}); },
     };
@@ -140,13 +140,13 @@ void TestWebEngineBrowserView::operationsWithoutDocumentRaise()
 
 void TestWebEngineBrowserView::loadReportsExactLocationAndCompletion()
 {
-    QSignalSpy started(m_view.get(), &BrowserView::LoadStarted);
+    QSignalSpy started(m_view.get(), &BrowserView::loadStarted);
     QSignalSpy complete(m_view.get(), &BrowserView::pageLoaded);
     const QString url = m_submitUrl + QStringLiteral("?from=test&x=1");
     QVERIFY(navigateAndWait(*m_view, url));
-    QCOMPARE(m_view->LocationURL(), url);
-    QVERIFY(!m_view->Busy());
-    QVERIFY(m_view->DocumentLoaded());
+    QCOMPARE(m_view->url(), url);
+    QVERIFY(!m_view->isBusy());
+    QVERIFY(m_view->hasDocument());
     QCOMPARE(started.size(), 1);
     QCOMPARE(complete.size(), 1);
 }
@@ -209,15 +209,15 @@ void TestWebEngineBrowserView::settingValueFiresNoChangeButFireEventRunsHandler(
     m_view->setAttribute(carnival, value, QStringLiteral("12"));
     QCOMPARE(m_view->getAttribute(category, value), QStringLiteral("601"));
 
-    m_view->FireEvent(carnival, QStringLiteral("onchange"));
+    m_view->fireEvent(carnival, QStringLiteral("onchange"));
     QCOMPARE(m_view->getAttribute(category, value), QStringLiteral("0"));
 
     // A category of the chosen carnival survives the script.
     m_view->setAttribute(category, value, QStringLiteral("502"));
-    m_view->FireEvent(carnival, QStringLiteral("onchange"));
+    m_view->fireEvent(carnival, QStringLiteral("onchange"));
     QCOMPARE(m_view->getAttribute(category, value), QStringLiteral("502"));
 
-    QVERIFY_THROWS_EXCEPTION(PageError, m_view->FireEvent(carnival, QStringLiteral("change")));
+    QVERIFY_THROWS_EXCEPTION(PageError, m_view->fireEvent(carnival, QStringLiteral("change")));
 }
 
 void TestWebEngineBrowserView::lookUpsAndAttributes()
@@ -251,10 +251,10 @@ void TestWebEngineBrowserView::clickOnSubmitButtonPostsTheForm()
     const Element carnival = only(m_view->elementsNamed(QStringLiteral("id")));
     m_view->setAttribute(only(m_view->elementsNamed(QStringLiteral("post_url"))), value, permalink);
     m_view->setAttribute(carnival, value, QStringLiteral("12"));
-    m_view->FireEvent(carnival, QStringLiteral("onchange"));
+    m_view->fireEvent(carnival, QStringLiteral("onchange"));
     m_view->setAttribute(only(m_view->elementsNamed(QStringLiteral("category"))), value,
                          QStringLiteral("502"));
-    QCOMPARE(m_view->GetFieldValue(QStringLiteral("post_url")), permalink);
+    QCOMPARE(m_view->fieldValue(QStringLiteral("post_url")), permalink);
     QCOMPARE(
         m_view->fieldValues({QStringLiteral("post_url"), QStringLiteral("nonesuch"), QStringLiteral("id")}),
         (QStringList{permalink, QString(), QStringLiteral("12")}));
@@ -267,8 +267,8 @@ void TestWebEngineBrowserView::clickOnSubmitButtonPostsTheForm()
     QCOMPARE(submissions.first().carnival, 12);
     QCOMPARE(submissions.first().category, 502);
     QCOMPARE(submissions.first().postUrl, permalink);
-    QCOMPARE(m_view->LocationURL(), m_submitUrl);
-    QCOMPARE(m_view->GetFieldValue(QStringLiteral("post_url")), permalink);
+    QCOMPARE(m_view->url(), m_submitUrl);
+    QCOMPARE(m_view->fieldValue(QStringLiteral("post_url")), permalink);
 
     // Handles of the replaced page lead nowhere, not to the new page's elements.
     QVERIFY_THROWS_EXCEPTION(PageError, m_view->outerHTML(carnival));
@@ -294,7 +294,7 @@ void TestWebEngineBrowserView::answersReportTheirHttpStatus()
     m_directory.clearFailures();
 
     // A plain page not found, with a body.
-    waitForLoad(*m_view, [&] { m_view->Navigate(m_directory.baseUrl() + QStringLiteral("/no/such/page")); });
+    waitForLoad(*m_view, [&] { m_view->navigate(m_directory.baseUrl() + QStringLiteral("/no/such/page")); });
     QCOMPARE(m_view->httpStatus(), 404);
     QVERIFY(!m_view->showsPostAnswer());
 
@@ -303,7 +303,7 @@ void TestWebEngineBrowserView::answersReportTheirHttpStatus()
     QVERIFY(waitForLoad(*m_view, [&] { m_view->click(*m_view->getElementById(QStringLiteral("btn"))); }));
     QCOMPARE(m_view->httpStatus(), 200);
     QVERIFY(m_view->showsPostAnswer());
-    QCOMPARE(m_view->LocationURL(), m_submitUrl);
+    QCOMPARE(m_view->url(), m_submitUrl);
     loadForm();
     QVERIFY(!m_view->showsPostAnswer());
 }
@@ -329,7 +329,7 @@ void TestWebEngineBrowserView::historyAvailabilityFollowsNavigation()
     QCOMPARE(lastState(2), true);
 
     QVERIFY(waitForLoad(*view, [&] { view->widget()->back(); }));
-    QCOMPARE(view->LocationURL(), m_submitUrl);
+    QCOMPARE(view->url(), m_submitUrl);
     QCOMPARE(lastState(1), true);
     QCOMPARE(lastState(2), false);
 }
@@ -337,10 +337,10 @@ void TestWebEngineBrowserView::historyAvailabilityFollowsNavigation()
 void TestWebEngineBrowserView::fieldValueLastMatchWins()
 {
     loadFieldsPage();
-    QCOMPARE(m_view->GetFieldValue(QStringLiteral("post_url")), QStringLiteral("second"));
-    QCOMPARE(m_view->GetFieldValue(QStringLiteral("other")), QStringLiteral("x"));
-    QCOMPARE(m_view->GetFieldValue(QStringLiteral("missing")), QString());
-    QCOMPARE(m_view->GetFieldValue(QStringLiteral("sizes")), QString());
+    QCOMPARE(m_view->fieldValue(QStringLiteral("post_url")), QStringLiteral("second"));
+    QCOMPARE(m_view->fieldValue(QStringLiteral("other")), QStringLiteral("x"));
+    QCOMPARE(m_view->fieldValue(QStringLiteral("missing")), QString());
+    QCOMPARE(m_view->fieldValue(QStringLiteral("sizes")), QString());
 }
 
 void TestWebEngineBrowserView::markupQuotesValuesThatNeedIt()
@@ -445,7 +445,7 @@ void TestWebEngineBrowserView::slowPageAnswerTimesOut()
     QVERIFY_THROWS_EXCEPTION(PageError, m_view->click(busy));
     m_view->setAnswerTimeout(WebEngineBrowserView::kDefaultAnswerTimeoutMs);
     // The late answer of the timed-out call must not be taken for the next call's.
-    QCOMPARE(m_view->GetFieldValue(QStringLiteral("other")), QStringLiteral("x"));
+    QCOMPARE(m_view->fieldValue(QStringLiteral("other")), QStringLiteral("x"));
 }
 
 void TestWebEngineBrowserView::scrollIntoViewMovesElementToTop()
@@ -463,12 +463,12 @@ void TestWebEngineBrowserView::nonHtmlAndFailedLoadsHoldNoDocument()
 {
     QSignalSpy complete(m_view.get(), &BrowserView::pageLoaded);
     QVERIFY(navigateAndWait(*m_view, m_directory.baseUrl() + QStringLiteral("/bc/submissions.json")));
-    QVERIFY(!m_view->DocumentLoaded());
+    QVERIFY(!m_view->hasDocument());
     QVERIFY_THROWS_EXCEPTION(PageError, m_view->elementsNamed(QStringLiteral("id")));
 
     QVERIFY(!navigateAndWait(*m_view, QStringLiteral("http://127.0.0.1:1/bc/submit.php")));
-    QVERIFY(!m_view->DocumentLoaded());
-    QVERIFY_THROWS_EXCEPTION(PageError, m_view->GetFieldValue(QStringLiteral("post_url")));
+    QVERIFY(!m_view->hasDocument());
+    QVERIFY_THROWS_EXCEPTION(PageError, m_view->fieldValue(QStringLiteral("post_url")));
     QCOMPARE(complete.size(), 0);
 }
 

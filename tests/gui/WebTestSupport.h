@@ -18,7 +18,7 @@ inline constexpr int kLoadTimeoutMs = 30000;
 /// Returns the load's ok flag; false when nothing finished within timeoutMs.
 inline bool waitForLoad(BrowserView& view, const std::function<void()>& start, int timeoutMs = kLoadTimeoutMs)
 {
-    QSignalSpy finished(&view, &BrowserView::LoadFinished);
+    QSignalSpy finished(&view, &BrowserView::loadFinished);
     start();
     if (finished.isEmpty() && !finished.wait(timeoutMs))
         return false;
@@ -29,7 +29,7 @@ inline bool waitForLoad(BrowserView& view, const std::function<void()>& start, i
 inline bool navigateAndWait(BrowserView& view, const QString& url, int timeoutMs = kLoadTimeoutMs)
 {
     return waitForLoad(
-        view, [&] { view.Navigate(url); }, timeoutMs);
+        view, [&] { view.navigate(url); }, timeoutMs);
 }
 
 } // namespace WebTestSupport

@@ -270,9 +270,9 @@ FakeElement& FakePage::live(Element handle, const QString& operation)
     return found;
 }
 
-void FakePage::Navigate(const QString& url)
+void FakePage::navigate(const QString& url)
 {
-    enter(QStringLiteral("Navigate"));
+    enter(QStringLiteral("navigate"));
     navigations.append(url);
     m_location = url;
     postAnswered = false;
@@ -280,33 +280,33 @@ void FakePage::Navigate(const QString& url)
         onNavigate(url);
 }
 
-void FakePage::Refresh()
+void FakePage::refresh()
 {
     enter(QStringLiteral("Refresh"));
     ++refreshes;
 }
 
-QString FakePage::LocationURL() const
+QString FakePage::url() const
 {
-    enter(QStringLiteral("LocationURL"));
+    enter(QStringLiteral("url"));
     return m_location;
 }
 
-bool FakePage::Busy() const
+bool FakePage::isBusy() const
 {
     enter(QStringLiteral("Busy"));
     return m_busy;
 }
 
-bool FakePage::DocumentLoaded() const
+bool FakePage::hasDocument() const
 {
-    enter(QStringLiteral("DocumentLoaded"));
+    enter(QStringLiteral("hasDocument"));
     return m_hasDocument;
 }
 
-QString FakePage::GetFieldValue(const QString& name)
+QString FakePage::fieldValue(const QString& name)
 {
-    enterDocument(QStringLiteral("GetFieldValue"));
+    enterDocument(QStringLiteral("fieldValue"));
     QString value;
     for (const FakeElement& field : std::as_const(m_elements)) {
         if (!field.form.isEmpty() && field.attribute(QStringLiteral("name")) == name)
@@ -406,9 +406,9 @@ void FakePage::click(Element handle)
         handler();
 }
 
-void FakePage::FireEvent(Element handle, const QString& eventName)
+void FakePage::fireEvent(Element handle, const QString& eventName)
 {
-    FakeElement& found = live(handle, QStringLiteral("FireEvent"));
+    FakeElement& found = live(handle, QStringLiteral("fireEvent"));
     firedEvents.append({handle, eventName});
     if (const auto handler = found.handlers.value(eventName))
         handler();

@@ -4,12 +4,12 @@
 // FakePage: an in-memory browser view for the logic tests. It models one document as a flat list of
 // elements in document order (tag, attributes in their written order, options of a drop-down, the
 // form a field belongs to, a handler per event name such as "onclick" or "onchange"), the view's
-// address, Busy and DocumentLoaded, and it records what the logic did to it: the addresses it
+// address, Busy and hasDocument, and it records what the logic did to it: the addresses it
 // navigated to, the reloads, the elements scrolled into view, the clicks, the fired events and a
 // call count per operation. A drop-down's outerHTML is written in the old engine's form that the
 // logic parses. Operations throw PageError when there is no document, on an element marked as
 // failing, on an operation marked as failing, and on a handle from a document since replaced.
-// Navigate does not load anything: it records the address and makes it the view's address, and
+// navigate does not load anything: it records the address and makes it the view's address, and
 // the optional onNavigate hook may then load a document as a real load would.
 
 #include "site/BrowserView.h"
@@ -100,11 +100,11 @@ public:
     // --- View state the tests set ---
     void setLocation(const QString& address) { m_location = address; }
     void setBusy(bool busy) { m_busy = busy; }
-    /// Called by Navigate after it recorded the address, to load a document if the test wants one.
+    /// Called by navigate after it recorded the address, to load a document if the test wants one.
     std::function<void(const QString& address)> onNavigate;
-    /// The HTTP answer the view reports for the load that ends next (the test emits LoadFinished):
+    /// The HTTP answer the view reports for the load that ends next (the test emits loadFinished):
     /// its status (0: none known) and Retry-After in seconds (-1: none). A click on a submit button
-    /// makes the page one that answered a post until the next Navigate.
+    /// makes the page one that answered a post until the next navigate.
     void setHttpAnswer(int status, int retryAfter = -1)
     {
         m_httpStatus = status;
@@ -135,12 +135,12 @@ public:
     QList<QPair<Element, QString>> firedEvents;
 
     // --- BrowserView ---
-    void Navigate(const QString& url) override;
-    void Refresh() override;
-    QString LocationURL() const override;
-    bool Busy() const override;
-    bool DocumentLoaded() const override;
-    QString GetFieldValue(const QString& name) override;
+    void navigate(const QString& url) override;
+    void refresh() override;
+    QString url() const override;
+    bool isBusy() const override;
+    bool hasDocument() const override;
+    QString fieldValue(const QString& name) override;
     QList<Element> elementsNamed(const QString& name) override;
     QList<Element> getElementsByTagName(const QString& tag) override;
     std::optional<Element> getElementById(const QString& key) override;
@@ -148,7 +148,7 @@ public:
     void setAttribute(Element element, const QString& name, const QString& value) override;
     QString outerHTML(Element element) override;
     void click(Element element) override;
-    void FireEvent(Element element, const QString& eventName) override;
+    void fireEvent(Element element, const QString& eventName) override;
     void scrollIntoView(Element element, bool alignToTop) override;
     int httpStatus() const override { return m_httpStatus; }
     int retryAfterSeconds() const override { return m_retryAfter; }

@@ -324,10 +324,10 @@ void TestCarnivalOptions::addErrors()
 // list's add leaves it to the general error report.
 void TestCarnivalOptions::pageErrorDuringChecksDiffersByTab()
 {
-    f->pages[0].failOperation("LocationURL");
-    f->pages[1].failOperation("LocationURL");
+    f->pages[0].failOperation("url");
+    f->pages[1].failOperation("url");
     QVERIFY(!f->form->dispatch([&] { add(0); }));
-    QCOMPARE(f->desktop.messages, QStringList{"LocationURL failed"});
+    QCOMPARE(f->desktop.messages, QStringList{"url failed"});
 
     f->desktop.messages.clear();
     QVERIFY(f->form->dispatch([&] { add(1); }));

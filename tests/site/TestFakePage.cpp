@@ -64,7 +64,7 @@ void TestFakePage::settingValueChoosesOptionWithoutEvent()
     QVERIFY(!page.outerHTML(form.carnival).contains("selected"));
     QCOMPARE(changes, 0);
 
-    page.FireEvent(form.carnival, "onchange");
+    page.fireEvent(form.carnival, "onchange");
     QCOMPARE(changes, 1);
     QCOMPARE(page.firedEvents.size(), 1);
 }
@@ -88,11 +88,11 @@ void TestFakePage::fieldValueLastMatchWins()
 {
     FakePage page;
     page.loadSubmissionForm("http://h/bc/submit.php", FakeForm{.postUrl = "http://blog/a"});
-    QCOMPARE(page.GetFieldValue("post_url"), QString("http://blog/a"));
+    QCOMPARE(page.fieldValue("post_url"), QString("http://blog/a"));
     page.addField("post_url", "http://blog/b", "form2");
     page.addField("post_url", "outside", QString());
-    QCOMPARE(page.GetFieldValue("post_url"), QString("http://blog/b"));
-    QCOMPARE(page.GetFieldValue("missing"), QString());
+    QCOMPARE(page.fieldValue("post_url"), QString("http://blog/b"));
+    QCOMPARE(page.fieldValue("missing"), QString());
 }
 
 void TestFakePage::failuresThrowPageError()
@@ -111,7 +111,7 @@ void TestFakePage::failuresThrowPageError()
     page.loadSubmissionForm("http://h/bc/submit.php");
     QVERIFY_THROWS_EXCEPTION(PageError, page.outerHTML(form.carnival)); // a handle of the old page
     page.unloadDocument();
-    QVERIFY(!page.DocumentLoaded());
+    QVERIFY(!page.hasDocument());
     QVERIFY_THROWS_EXCEPTION(PageError, page.getElementById("id"));
 }
 
@@ -119,11 +119,11 @@ void TestFakePage::navigationRecordsAddress()
 {
     FakePage page;
     page.onNavigate = [&](const QString& address) { page.loadSubmissionForm(address); };
-    page.Navigate("http://h/bc/submit.php");
+    page.navigate("http://h/bc/submit.php");
     QCOMPARE(page.navigations, QStringList{"http://h/bc/submit.php"});
-    QCOMPARE(page.LocationURL(), QString("http://h/bc/submit.php"));
+    QCOMPARE(page.url(), QString("http://h/bc/submit.php"));
     QCOMPARE(page.elementsNamed("id").size(), 1);
-    page.Refresh();
+    page.refresh();
     QCOMPARE(page.refreshes, 1);
 }
 

@@ -70,10 +70,10 @@ struct FakeDirectory
         page.onNavigate = [this](const QString& address) {
             if (!formLoads || address != SiteFixture::kForm)
                 return;
-            emit page.LoadStarted();
+            emit page.loadStarted();
             open();
             page.setHttpAnswer(200);
-            emit page.LoadFinished(true);
+            emit page.loadFinished(true);
         };
     }
 
@@ -92,9 +92,9 @@ struct FakeDirectory
     {
         carnivals.append(page.chosenValue(handles.carnival));
         categories.append(page.chosenValue(handles.category));
-        postUrls.append(page.GetFieldValue("post_url"));
+        postUrls.append(page.fieldValue("post_url"));
         waitedAtClicks.append(desktop.waitedMs);
-        emit page.LoadStarted();
+        emit page.loadStarted();
         if (onSubmit)
             onSubmit(static_cast<int>(carnivals.size()));
         if (answersLeft == 0)
@@ -127,7 +127,7 @@ struct FakeDirectory
             heading.tag = "h1";
             page.add(heading);
             page.setHttpAnswer(status, retryAfterFor.value(postedCarnival, -1));
-            emit page.LoadFinished(true);
+            emit page.loadFinished(true);
             return;
         }
         if (answerHasDocument) {
@@ -144,7 +144,7 @@ struct FakeDirectory
         page.setHttpAnswer(answerOk ? 200 : 0);
         if (onAnswer)
             onAnswer();
-        emit page.LoadFinished(answerOk);
+        emit page.loadFinished(answerOk);
     }
 };
 } // namespace
@@ -310,7 +310,7 @@ void TestSubmitter::buttonChecksInTheirOrder()
 void TestSubmitter::pageErrorDuringTheChecks()
 {
     load({kFive[0], kBlank});
-    page().failOperation("GetFieldValue");
+    page().failOperation("fieldValue");
     form().autoSubmit();
     form().manualSubmit();
     QCOMPARE(f->desktop.messages, QStringList(2, SubmitPage::kPageErrorMessage));
@@ -825,7 +825,7 @@ void TestSubmitter::answersAreJudgedByWhatThePageSays()
     // Only what was taken counts as done: a refused row is sent again by the next run.
     if (outcome == "refused") {
         f->desktop.choices.append(Desktop::Answer::Yes);
-        page().Navigate(SiteFixture::kForm);
+        page().navigate(SiteFixture::kForm);
         grid().setCurrentRow(0);
         form().autoSubmit();
         QCOMPARE(directory->carnivals, (QStringList{"12", "12"}));
