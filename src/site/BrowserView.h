@@ -3,9 +3,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -37,6 +39,54 @@ struct PageAnswer
     static constexpr int kMaxText = 20000;
 };
 
+/// How the load that ended last went: the answer's status and where the view ended.
+struct LoadResult
+{
+    bool ok = false;
+    int httpStatus = 0; // 0: no HTTP answer known
+    int retryAfterSeconds = -1;
+    bool failedBeforeSending = false; // the request never left (see BrowserView::failedBeforeSending)
+    QString url;
+};
+
+/// What a row asks the submission form to hold. The form is the one that holds the submit button.
+struct FormFill
+{
+    QString submitButton;   // id or name of the form's submit button
+    QString carnivalSelect; // name of the carnival drop-down
+    QString categorySelect; // name of the category drop-down
+    QString carnivalRef;    // empty: leave the drop-downs as they are
+    QString categoryRef;    // empty or "0": no category
+    /// Written, by name, before the drop-downs; names the form lacks are left out.
+    QList<QPair<QString, QString>> fields;
+    /// Before it reads the form back, the fill waits until the row's options are offered and the page
+    /// has been quiet this long (no DOM change, no request under way), at most readyLimitMs.
+    int quietMs = 300;
+    int readyLimitMs = 5000;
+};
+
+/// A field of the submission form as it stands.
+struct FormField
+{
+    QString name;
+    QString value;
+    QString type;  // "text", "textarea", "select", "checkbox", ...
+    QString label; // its label or placeholder, for messages
+    bool required = false;
+};
+
+/// What the submission form holds, read back by the operation that wrote it.
+struct FormState
+{
+    bool found = false;  // the page holds a form with the submit button and the carnival drop-down
+    bool ready = false;  // the row's options came and the page went quiet within the limit
+    QString carnivalRef; // the chosen values, read back
+    bool carnivalDisabled = false;
+    QString categoryRef;
+    /// The visible fields of the form other than the two drop-downs and its buttons, in document order.
+    QList<FormField> fields;
+};
+
 /// The operations the logic uses of an embedded browser view and its HTML document. Every
 /// operation may throw PageError. Elements are met in document order.
 class BrowserView : public QObject
@@ -44,7 +94,7 @@ class BrowserView : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit BrowserView(QObject* parent = nullptr);
 
     /// Starts loading url and returns at once.
     virtual void navigate(const QString& url) = 0;
@@ -97,6 +147,23 @@ public:
         return answer;
     }
 
+    // --- Asynchronous operations: the submission run uses these and never waits for a page. ---
+    // Each reports through done, called from the event loop later (never from inside the call) and
+    // only while context lives. A view that cannot do better composes them of the operations above.
+
+    /// Writes the fill into the submission form, waits until the page is ready and reads it back.
+    virtual void fillForm(const FormFill& fill, QObject* context, std::function<void(const FormState&)> done);
+    /// Clicks the submit button of the form last filled; false when that form is gone (nothing sent).
+    virtual void submitForm(QObject* context, std::function<void(bool clicked)> done);
+    /// readAnswer without waiting; nothing when the page cannot be read.
+    virtual void requestAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors,
+                               QObject* context, std::function<void(const std::optional<PageAnswer>&)> done);
+    /// Saves a copy of the shown page (MHTML, or a picture where the view can only do that) to path;
+    /// false when none was written.
+    virtual void saveCopy(const QString& path, QObject* context, std::function<void(bool saved)> done);
+    /// The load that ended last, as of its loadFinished.
+    LoadResult lastLoad() const;
+
     /// The HTTP status of the answer whose load ended last (also when the load itself reported a
     /// failure); 0 when none is known (no HTTP answer, a load from the cache, or a view that cannot
     /// tell). Valid when loadFinished is emitted.
@@ -119,4 +186,13 @@ signals:
     void loadStarted();
     /// The load begun last ended, successfully or not.
     void loadFinished(bool ok);
+
+protected:
+    /// Calls done from the event loop while context lives.
+    static void deliverLater(QObject* context, std::function<void()> done);
+
+private:
+    void fillNow(const FormFill& fill, FormState& state);
+    bool m_lastLoadOk = false;
+    FormFill m_lastFill;
 };
