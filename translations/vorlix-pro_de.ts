@@ -694,6 +694,10 @@ Open this address by hand:
         <source>No lists yet</source>
         <translation>Noch keine Listen</translation>
     </message>
+    <message>
+        <source>Continue</source>
+        <translation>Weiter</translation>
+    </message>
 </context>
 <context>
     <name>PageAccess</name>
@@ -997,6 +1001,18 @@ Klicken Sie auf „Startseite“, um zur Standardseite zurückzukehren</translat
     <message>
         <source>The selected row holds no carnival</source>
         <translation>Die ausgewählte Zeile enthält keinen Karneval</translation>
+    </message>
+    <message>
+        <source>The directory asks something only you can answer: answer it in the page, then press Continue</source>
+        <translation>Das Verzeichnis fragt etwas, das nur Sie beantworten können: Antworten Sie auf der Seite und drücken Sie dann „Weiter“</translation>
+    </message>
+    <message>
+        <source>The directory asks you to log in: log in in the page, then press Continue</source>
+        <translation>Das Verzeichnis verlangt eine Anmeldung: Melden Sie sich auf der Seite an und drücken Sie dann „Weiter“</translation>
+    </message>
+    <message>
+        <source>The run stopped: %1.</source>
+        <translation>Der Lauf wurde angehalten: %1.</translation>
     </message>
 </context>
 <context>

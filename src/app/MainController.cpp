@@ -40,9 +40,33 @@ MainController::MainController(Desktop& desktop, Network& network, BrowserView& 
     controls.setVisible(Controls::Submitting, false);
     controls.setVisible(Controls::Submitting2, false);
     controls.setVisible(Controls::SubmitProgress, false);
+    connectSubmitter();
     updateEngine.URL = m_settings.updateUrl;
     updateEngine.UpdateKey = m_settings.updateKey;
     connectViews();
+}
+
+// The run tells the window what to show; the window disables what would disturb it.
+void MainController::connectSubmitter()
+{
+    connect(&m_submitter, &Submitter::runningChanged, this, [this](bool running) {
+        controls.setVisible(Controls::Submitting, running);
+        controls.setVisible(Controls::Submitting2, running);
+        controls.setVisible(Controls::SubmitProgress, running);
+        emit submittingChanged(running);
+    });
+    connect(&m_submitter, &Submitter::progressChanged, this, [this](int done, int total) {
+        controls.setText(Controls::SubmitProgress, QStringLiteral("%1/%2").arg(done).arg(total));
+    });
+    connect(&m_submitter, &Submitter::statusChanged, this,
+            [this](const QString& text) { controls.setText(Controls::StatusBar, text); });
+    connect(&m_submitter, &Submitter::pausedForUser, this, &MainController::runPaused);
+    connect(&m_submitter, &Submitter::resumedByUser, this, &MainController::runResumed);
+}
+
+bool MainController::runBlocks(Tab tab) const
+{
+    return tab == Tab::CurrentList && m_submitter.isSubmitting();
 }
 
 QString MainController::submitPageAddress() const
@@ -155,12 +179,16 @@ void MainController::setListTotal(const CarnivalList& grid, const QString& label
 // An opened list sets the form to its first row, as selecting that row does.
 void MainController::openList()
 {
+    if (runBlocks(Tab::CurrentList))
+        return;
     if (listFiles.openList() && !currentList.isBlankRow(currentList.currentRow()))
         selectionChanged(Tab::CurrentList);
 }
 
 void MainController::openListFile(const QString& path)
 {
+    if (runBlocks(Tab::CurrentList))
+        return;
     if (listFiles.openListFile(path) && !currentList.isBlankRow(currentList.currentRow()))
         selectionChanged(Tab::CurrentList);
 }
@@ -187,6 +215,9 @@ void MainController::rememberPostDetails()
 
 void MainController::firstViewLoaded()
 {
+    // During a run the page is the run's: it writes the form itself, and nothing else may meanwhile.
+    if (m_submitter.isSubmitting())
+        return;
     pageLoaded(Tab::CurrentList);
     if (currentListView.url() != submitPageAddress())
         return;
@@ -201,6 +232,8 @@ void MainController::firstViewLoaded()
 
 void MainController::refreshPage(Tab tab)
 {
+    if (runBlocks(tab))
+        return;
     if (tab == Tab::CurrentList)
         rememberPostDetails();
     m_page.refresh(formTab(tab));
@@ -208,6 +241,8 @@ void MainController::refreshPage(Tab tab)
 
 void MainController::resetPage(Tab tab)
 {
+    if (runBlocks(tab))
+        return;
     if (tab == Tab::CurrentList)
         rememberPostDetails();
     m_page.reset(formTab(tab));
@@ -215,6 +250,8 @@ void MainController::resetPage(Tab tab)
 
 void MainController::deleteRow(Tab tab)
 {
+    if (runBlocks(tab))
+        return;
     const FormTab& form = formTab(tab);
     CarnivalList& grid = form.grid;
     if (grid.isEmptyList())
@@ -231,6 +268,8 @@ void MainController::deleteRow(Tab tab)
 
 void MainController::clearList(Tab tab)
 {
+    if (runBlocks(tab))
+        return;
     const FormTab& form = formTab(tab);
     if (form.grid.rows() == 1)
         return;
@@ -245,6 +284,8 @@ void MainController::clearList(Tab tab)
 
 void MainController::checkInactives()
 {
+    if (runBlocks(Tab::CurrentList))
+        return;
     InactiveCheck(desktop, m_page, currentListView, currentList, controls).checkInactives();
 }
 

@@ -106,7 +106,11 @@ public:
     void openVideoTutorial();
     void openTestimonialPage();
     void openBlog();
-    void checkForUpdates() { updateWizard.showUpdateWizard(); }
+    void checkForUpdates()
+    {
+        if (!m_submitter.isSubmitting())
+            updateWizard.showUpdateWizard();
+    }
     QString aboutVersionText() const;
 
     void reopenLastList() { listFiles.reopenLastList(); }
@@ -125,7 +129,11 @@ public:
 
     // Carnival and category options; each tab's view of the form and its buttons.
     PageAccess& pageAccess() { return m_page; }
-    void addChosenCarnival(Tab tab) { m_options.addChosenCarnival(formTab(tab)); }
+    void addChosenCarnival(Tab tab)
+    {
+        if (!runBlocks(tab))
+            m_options.addChosenCarnival(formTab(tab));
+    }
     void changeCategory(Tab tab) { m_options.changeCategory(formTab(tab)); }
     /// During a run the first tab's selection moves only the highlight: the form is the run's.
     void selectionChanged(Tab tab)
@@ -154,6 +162,11 @@ public:
         m_submitter.manualSubmit();
     }
     Submitter& submitter() { return m_submitter; }
+    /// The main window's Esc: the run under way sends nothing more.
+    void cancelRun() { m_submitter.cancel(); }
+    /// Continue: the user answered what the directory asked in the page.
+    void continueRun() { m_submitter.resume(); }
+    bool isSubmitting() const { return m_submitter.isSubmitting(); }
     /// Every submission attempt; closed (recording nothing) until start() or openHistory() opens it.
     SqliteSubmissionHistory history;
 
@@ -165,9 +178,17 @@ signals:
     void showQuickFinderRequested();
     /// File > Submission History... asks the windows to show the history.
     void showHistoryRequested();
+    /// A run began or ended: the window disables, then enables, what would disturb it.
+    void submittingChanged(bool running);
+    /// The run waits until the user answers in the page and presses Continue.
+    void runPaused(const QString& message);
+    void runResumed();
 
 private:
     void loadStartList();
+    void connectSubmitter();
+    /// A run under way owns the first tab: its list, its page and its form.
+    bool runBlocks(Tab tab) const;
     void setListTotal(const CarnivalList& grid, const QString& label);
     void openLink(const QString& address);
     void rememberPostDetails();
@@ -190,6 +211,6 @@ private:
     CarnivalOptions m_options{m_page, desktop, controls, duplicateFound};
     FormTab m_tab1{firstTab()};
     FormTab m_tab2{secondTab()};
-    Submitter m_submitter{m_page, desktop, controls,
-                          m_tab1, history, [this] { return listFiles.listFile().value_or(QString()); }};
+    Submitter m_submitter{m_page, desktop, m_tab1, history,
+                          [this] { return listFiles.listFile().value_or(QString()); }};
 };

@@ -170,7 +170,7 @@ public:
 
 private:
     void route(httplib::Server& http);
-    void serveForm(httplib::Response& response, int status, const FormState& shown);
+    void serveForm(httplib::Response& response, int status, const ServedForm& shown);
     void handlePost(const httplib::Request& request, httplib::Response& response);
     void serveSubmissions(httplib::Response& response);
     void serveUpdateFile(const httplib::Request& request, httplib::Response& response);
@@ -260,7 +260,7 @@ void CarnivalDirectory::Server::stop()
 void CarnivalDirectory::Server::route(httplib::Server& http)
 {
     http.Get(kFormPath, [this](const httplib::Request&, httplib::Response& response) {
-        serveForm(response, 200, FormState());
+        serveForm(response, 200, ServedForm());
     });
     http.Post(kFormPath, [this](const httplib::Request& request, httplib::Response& response) {
         handlePost(request, response);
@@ -298,12 +298,12 @@ void CarnivalDirectory::Server::route(httplib::Server& http)
         });
 }
 
-void CarnivalDirectory::Server::serveForm(httplib::Response& response, int status, const FormState& shown)
+void CarnivalDirectory::Server::serveForm(httplib::Response& response, int status, const ServedForm& shown)
 {
     QByteArray page;
     {
         std::lock_guard lock(m_mutex);
-        FormState state = shown;
+        ServedForm state = shown;
         for (auto it = m_behaviours.cbegin(); it != m_behaviours.cend(); ++it)
             if (it.value() == Behaviour::Closed)
                 state.closed.insert(it.key());
@@ -315,7 +315,7 @@ void CarnivalDirectory::Server::serveForm(httplib::Response& response, int statu
 
 void CarnivalDirectory::Server::handlePost(const httplib::Request& request, httplib::Response& response)
 {
-    FormState state;
+    ServedForm state;
     state.fields = postedFields(request);
     state.noticeIsError = true;
 

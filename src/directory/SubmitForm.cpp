@@ -83,7 +83,7 @@ QString selectedMark(bool selected)
     return selected ? QStringLiteral(" selected") : QString();
 }
 
-void appendNotice(QString& page, const FormState& state)
+void appendNotice(QString& page, const ServedForm& state)
 {
     if (state.notice.isEmpty())
         return;
@@ -160,7 +160,7 @@ const QStringList& SubmitForm::textFields()
     return names;
 }
 
-QByteArray SubmitForm::render(const CarnivalCatalog& catalog, const FormState& state)
+QByteArray SubmitForm::render(const CarnivalCatalog& catalog, const ServedForm& state)
 {
     QString page = QString::fromUtf8(kHead);
     page.reserve(4096 + 96 * catalog.size() * 2);

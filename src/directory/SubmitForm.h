@@ -11,7 +11,7 @@
 
 /// What a rendered form shows besides the catalog: the chosen carnival and category, the field
 /// values kept from a submission and one line of notice above the form.
-struct FormState
+struct ServedForm
 {
     qint64 carnival = 0;
     qint64 category = 0;
@@ -31,5 +31,5 @@ public:
     /// The names of the post's text fields, in page order; the last one is a text area.
     static const QStringList& textFields();
     /// The complete HTML page, UTF-8.
-    static QByteArray render(const CarnivalCatalog& catalog, const FormState& state);
+    static QByteArray render(const CarnivalCatalog& catalog, const ServedForm& state);
 };

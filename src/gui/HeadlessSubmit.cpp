@@ -2,7 +2,6 @@
 #include "gui/HeadlessSubmit.h"
 
 #include "gui/EndingSignalWatcher.h"
-#include "gui/EventWait.h"
 
 #include "gui/WebEngineBrowserView.h"
 #include "lists/CarnivalList.h"
@@ -21,8 +20,6 @@
 #include "site/Submitter.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
@@ -54,11 +51,11 @@ public:
     }
     QString openFileName(const QString&, const QList<FileFilter>&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QList<FileFilter>&, const QString&) override { return {}; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-    void sleep(int milliseconds) override { waitForEvents(milliseconds); }
-    int waitForEvents(int milliseconds) override { return waitForEventsUpTo(milliseconds); }
-    bool isEscDown() const override { return endedBy != 0; }
-    bool takeEscPress() override { return endedBy != 0; }
+    void processEvents() override {}
+    void sleep(int) override {}
+    int waitForEvents(int) override { return 0; }
+    bool isEscDown() const override { return false; }
+    bool takeEscPress() override { return false; }
     QString focusedControl() const override { return {}; }
     void setFocus(const QString&) override {}
     bool openDocument(const QString&) override { return false; }
@@ -109,14 +106,74 @@ QString sentences(QString text)
 }
 } // namespace
 
-int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std::FILE* err)
+/// What a run without a window works with, from the list to the run.
+struct HeadlessSubmit::Parts
 {
+    explicit Parts(bool resubmit) : desktop(resubmit) {}
+    CarnivalList grid{QStringLiteral("currentListGrid")};
+    HeadlessDesktop desktop;
+    SystemNetwork network;
+    ControlStates controls{Controls::all()};
+    ScratchValues scratch;
+    SqliteSubmissionHistory history;
+    WebEngineBrowserView view;
+    std::unique_ptr<PageAccess> page;
+    std::unique_ptr<Submitter> submitter;
+    EndingSignalWatcher endingSignals;
+    QTimer formTimeout;
+    int listed = 0;
+    int number = 0;
+    bool terminal = false;
+    bool progressShown = false;
+};
+
+HeadlessSubmit::HeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std::FILE* err,
+                               QObject* parent)
+    : QObject(parent), m_options(options), m_out(out), m_err(err)
+{}
+
+HeadlessSubmit::~HeadlessSubmit() = default;
+
+void HeadlessSubmit::end(int code)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_code = code;
+    // Always from the event loop: a caller that waits for finished must not miss an early end.
+    QMetaObject::invokeMethod(
+        this, [this] { emit finished(m_code); }, Qt::QueuedConnection);
+}
+
+void HeadlessSubmit::start()
+{
+    if (const int code = prepare(); code >= 0) {
+        end(code);
+        return;
+    }
+    // The form, then the post's fields, then the run; each step waits in the event loop.
+    Parts& parts = *m_parts;
+    parts.formTimeout.setSingleShot(true);
+    connect(&parts.formTimeout, &QTimer::timeout, this, [this] {
+        end(badInput(m_err,
+                     QStringLiteral("the directory at %1 is out of reach").arg(m_parts->page->address())));
+    });
+    m_formLoad = connect(&parts.view, &BrowserView::loadFinished, this, [this](bool ok) { formLoaded(ok); });
+    parts.formTimeout.start(kFormTimeoutMs);
+    parts.view.navigate(parts.page->address());
+}
+
+int HeadlessSubmit::prepare()
+{
+    const HeadlessSubmitOptions& options = m_options;
+    std::FILE* err = m_err;
     if (options.permalink.trimmed().isEmpty())
         return badInput(err, QStringLiteral("no permalink: give --permalink URL"));
     if (!Permalink::isAcceptable(options.permalink))
         return badInput(err, QStringLiteral("--permalink \"%1\" is not an http:// or https:// address")
                                  .arg(options.permalink));
-    CarnivalList grid(QStringLiteral("currentListGrid"));
+    m_parts = std::make_unique<Parts>(options.resubmit);
+    CarnivalList& grid = m_parts->grid;
     try {
         if (LoadFile(options.listFile, ListFile::kDelimiter, grid) == 0)
             return badInput(err, QStringLiteral("the list %1 holds no carnival").arg(options.listFile));
@@ -133,6 +190,7 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         carnivals.insert(ref);
     }
     const int listed = static_cast<int>(carnivals.size());
+    m_parts->listed = listed;
     if (listed == 0)
         return badInput(err, QStringLiteral("the list %1 holds no carnival").arg(options.listFile));
     if (listed > Submitter::kLongRun && !options.yes)
@@ -147,11 +205,7 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     if (!grid.isBlankRow(grid.rows() - 1))
         grid.setRows(grid.rows() + 1);
 
-    HeadlessDesktop desktop(options.resubmit);
-    SystemNetwork network;
-    ControlStates controls(Controls::all());
-    ScratchValues scratch;
-    SqliteSubmissionHistory history;
+    SqliteSubmissionHistory& history = m_parts->history;
     history.open(options.historyFile.isEmpty() ? SqliteSubmissionHistory::defaultPath()
                                                : options.historyFile);
     if (!history.isOpen())
@@ -165,10 +219,10 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
             QStringLiteral("carnivals of this list may have received this post already; nothing was sent "
                            "(--resubmit sends to all of them anyway)"),
             kNotRecorded);
-    WebEngineBrowserView view;
-    PageAccess page(desktop, network, controls, scratch, SubmitPage::address(options.site));
+    m_parts->page = std::make_unique<PageAccess>(m_parts->desktop, m_parts->network, m_parts->controls,
+                                                 m_parts->scratch, SubmitPage::address(options.site));
     const FormTab tab{
-        .view = view,
+        .view = m_parts->view,
         .grid = grid,
         .countLabel = Controls::ListTotal,
         .addButton = Controls::AddItem,
@@ -177,30 +231,41 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         .refreshButton = Controls::Refresh,
         .noDocumentError = QStringLiteral("The submission form is not an HTML document"),
     };
-    Submitter submitter(page, desktop, controls, tab, history, [&] { return options.listFile; });
+    m_parts->submitter = std::make_unique<Submitter>(*m_parts->page, m_parts->desktop, tab, history,
+                                                     [this] { return m_options.listFile; });
+    Submitter& submitter = *m_parts->submitter;
+    // Nobody can answer the page's questions: a question ends the run.
+    submitter.setCanPause(false);
     QString profileProblem;
     submitter.setProfile(DirectoryProfile::load(
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), &profileProblem));
     if (!profileProblem.isEmpty())
         std::fprintf(err, "vorlix-pro --submit: %s\n", qUtf8Printable(profileProblem));
+    return -1;
+}
 
-    // The form, with the post's fields filled in.
-    {
-        QEventLoop loop;
-        bool finished = false;
-        bool ok = false;
-        QObject::connect(&view, &BrowserView::loadFinished, &loop, [&](bool loadOk) {
-            finished = true;
-            ok = loadOk;
-            loop.quit();
-        });
-        QTimer::singleShot(kFormTimeoutMs, &loop, &QEventLoop::quit);
-        view.navigate(page.address());
-        if (!finished)
-            loop.exec();
-        if (!ok || !view.hasDocument() || view.httpStatus() >= 400)
-            return badInput(err, QStringLiteral("the directory at %1 is out of reach").arg(page.address()));
+void HeadlessSubmit::formLoaded(bool ok)
+{
+    disconnect(m_formLoad);
+    Parts& parts = *m_parts;
+    parts.formTimeout.stop();
+    BrowserView& view = parts.view;
+    if (!ok || !view.hasDocument() || view.httpStatus() >= 400) {
+        end(badInput(m_err,
+                     QStringLiteral("the directory at %1 is out of reach").arg(parts.page->address())));
+        return;
     }
+    if (const QString problem = fillPostFields(); !problem.isEmpty()) {
+        end(badInput(m_err, problem));
+        return;
+    }
+    startRun();
+}
+
+QString HeadlessSubmit::fillPostFields()
+{
+    BrowserView& view = m_parts->view;
+    const HeadlessSubmitOptions& options = m_options;
     try {
         // The details the window remembered come first, where the form has their fields; --field wins.
         QSet<QString> named;
@@ -213,62 +278,79 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
             if (!named.contains(it.key()))
                 for (const Element element : view.elementsNamed(it.key()))
                     view.setAttribute(element, QStringLiteral("value"), it.value());
+        if (view.elementsNamed(QString::fromLatin1(SubmitPage::kPermalinkField)).isEmpty())
+            return view.getElementsByTagName(QStringLiteral("form")).isEmpty()
+                       ? QStringLiteral("the directory's page holds no form: it may ask you to log in")
+                       : QStringLiteral("the form has no permalink field: the directory's form has changed");
         QList<QPair<QString, QString>> fields = options.fields;
         fields.prepend({QString::fromLatin1(SubmitPage::kPermalinkField), options.permalink});
         for (const auto& [name, value] : std::as_const(fields)) {
             const QList<Element> found = view.elementsNamed(name);
             if (found.isEmpty())
-                return badInput(err, QStringLiteral("the form has no field \"%1\"").arg(name));
+                return QStringLiteral("the form has no field \"%1\"").arg(name);
             for (const Element element : found)
                 view.setAttribute(element, QStringLiteral("value"), value);
         }
     } catch (const std::exception& error) {
-        return badInput(err, QStringLiteral("the form could not be filled in: ") +
-                                 QString::fromUtf8(error.what()));
+        return QStringLiteral("the form could not be filled in: ") + QString::fromUtf8(error.what());
     }
+    return QString();
+}
 
-    int number = 0;
+void HeadlessSubmit::clearProgress()
+{
+    if (m_parts->progressShown)
+        std::fputs("\r\033[K", m_err);
+    m_parts->progressShown = false;
+}
+
+void HeadlessSubmit::startRun()
+{
+    Parts& parts = *m_parts;
+    Submitter& submitter = *parts.submitter;
     // On a terminal the row under way is one line that is drawn over; elsewhere each is a line of its own.
-    const bool terminal = ::isatty(::fileno(err)) == 1;
-    bool progressShown = false;
-    const auto clearProgress = [&] {
-        if (progressShown)
-            std::fputs("\r\033[K", err);
-        progressShown = false;
-    };
-    submitter.onRowStarted = [&](int row, int total, const QString& carnival) {
+    parts.terminal = ::isatty(::fileno(m_err)) == 1;
+    connect(&submitter, &Submitter::rowStarted, this, [this](int row, int total, const QString& carnival) {
         clearProgress();
-        std::fprintf(err, terminal ? "%d of %d: %s" : "submitting %d of %d: %s\n", row, total,
+        std::fprintf(m_err, m_parts->terminal ? "%d of %d: %s" : "submitting %d of %d: %s\n", row, total,
                      qUtf8Printable(carnival));
-        std::fflush(err);
-        progressShown = terminal;
-    };
-    submitter.onRowEnded = [&](const Submitter::RowReport& row) {
+        std::fflush(m_err);
+        m_parts->progressShown = m_parts->terminal;
+    });
+    connect(&submitter, &Submitter::rowFinished, this, [this](const Submitter::RowReport& row) {
         clearProgress();
-        std::fprintf(out, "%d/%d %s: %s\n", ++number, listed, qUtf8Printable(row.carnival),
-                     qUtf8Printable(outcomeText(row)));
-        std::fflush(out);
-    };
-    grid.setCurrentRow(0);
+        std::fprintf(m_out, "%d/%d %s: %s\n", ++m_parts->number, m_parts->listed,
+                     qUtf8Printable(row.carnival), qUtf8Printable(outcomeText(row)));
+        std::fflush(m_out);
+    });
+    connect(&submitter, &Submitter::runFinished, this, [this] { end(runEnded()); });
+    parts.grid.setCurrentRow(0);
     // SIGHUP, SIGINT and SIGTERM end the run the way Esc does: the row under way gets its outcome
     // and the summary is printed.
-    EndingSignalWatcher endingSignals;
-    QObject::connect(&endingSignals, &EndingSignalWatcher::received, &endingSignals, [&desktop](int number) {
-        if (desktop.endedBy == 0)
-            desktop.endedBy = number;
+    connect(&parts.endingSignals, &EndingSignalWatcher::received, this, [this](int number) {
+        if (m_parts->desktop.endedBy == 0)
+            m_parts->desktop.endedBy = number;
+        m_parts->submitter->cancel();
     });
     try {
         submitter.autoSubmit();
     } catch (const std::exception& error) {
-        return badInput(err, QString::fromUtf8(error.what()));
+        end(badInput(m_err, QString::fromUtf8(error.what())));
     }
+}
 
+int HeadlessSubmit::runEnded()
+{
+    std::FILE* out = m_out;
+    std::FILE* err = m_err;
+    Parts& parts = *m_parts;
+    const int listed = parts.listed;
     clearProgress();
-    const Submitter::RunSummary& run = submitter.lastRun();
+    const Submitter::RunSummary& run = parts.submitter->lastRun();
     if (run.end == Submitter::RunEnd::NotStarted)
-        return badInput(err, desktop.messages.isEmpty()
+        return badInput(err, parts.desktop.messages.isEmpty()
                                  ? QStringLiteral("the run did not start")
-                                 : oneLine(desktop.messages.join(QStringLiteral("; "))));
+                                 : oneLine(parts.desktop.messages.join(QStringLiteral("; "))));
     const QString stopReason = sentences(run.stopReason);
     if (run.end == Submitter::RunEnd::Refused)
         return stop(err, stopReason, kNotRecorded);
@@ -298,13 +380,17 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
         std::fprintf(err, "vorlix-pro --submit: unknown: %s: %s (--resubmit sends again)\n",
                      qUtf8Printable(unknown.join(QStringLiteral(", "))),
                      qUtf8Printable(Submitter::kUnknownAdvice));
-    if (desktop.endedBy != 0)
-        return stop(err, QStringLiteral("ended by signal %1").arg(desktop.endedBy), 128 + desktop.endedBy);
+    if (parts.desktop.endedBy != 0)
+        return stop(err, QStringLiteral("ended by signal %1").arg(parts.desktop.endedBy),
+                    128 + parts.desktop.endedBy);
     if (run.end == Submitter::RunEnd::NotRecorded)
         return stop(err, stopReason, kNotRecorded);
     if (run.end == Submitter::RunEnd::Failed)
-        std::fprintf(err, "vorlix-pro --submit: the directory went out of reach during the run\n");
-    if (run.end == Submitter::RunEnd::Busy)
+        std::fprintf(err, "vorlix-pro --submit: %s\n",
+                     qUtf8Printable(stopReason.isEmpty()
+                                        ? QStringLiteral("the directory went out of reach during the run")
+                                        : QStringLiteral("the run stopped: ") + stopReason));
+    if (run.end == Submitter::RunEnd::Busy || run.end == Submitter::RunEnd::AskedUser)
         std::fprintf(err, "vorlix-pro --submit: %s\n", qUtf8Printable(stopReason));
     if (!unknown.isEmpty())
         return kOutcomeUnknown;

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 
 #include <cstdio>
+#include <memory>
 
 /// `vorlix-pro --submit LIST.bcl --permalink URL [--field NAME=VALUE]... [--site URL] [--resubmit]`:
 /// the Auto Submit run over every row of the list, without a window (the browser view works
@@ -34,7 +36,44 @@ enum HeadlessExit : int
     kOutcomeUnknown = 4
 };
 
-/// Prints "k/N <carnival>: submitted | failed (<reason>) | unknown (<reason>) | skipped" per row to
-/// out, then a summary; reasons that stop it go to err. Returns a HeadlessExit code, or 128 plus the
-/// number of the signal (SIGHUP, SIGINT, SIGTERM) that ended the run the way Esc ends it.
-int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std::FILE* err);
+/// The run without a window, as a job: start() returns at once; finished(code) comes from the event
+/// loop once the run has ended. It prints "k/N <carnival>: submitted | failed (<reason>) |
+/// unknown (<reason>) | skipped" per row to out, then a summary; reasons that stop it go to err. The
+/// code is a HeadlessExit, or 128 plus the number of the signal (SIGHUP, SIGINT, SIGTERM) that ended
+/// the run the way Esc ends it.
+class HeadlessSubmit final : public QObject
+{
+    Q_OBJECT
+
+public:
+    HeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std::FILE* err,
+                   QObject* parent = nullptr);
+    ~HeadlessSubmit() override;
+
+    void start();
+    int exitCode() const { return m_code; }
+
+signals:
+    void finished(int code);
+
+private:
+    struct Parts;
+
+    /// The checks that need no page, then the history and the run's parts; -1 when they passed.
+    int prepare();
+    void formLoaded(bool ok);
+    /// Writes the post's fields into the loaded form; empty when done, else why not.
+    QString fillPostFields();
+    void startRun();
+    int runEnded();
+    void clearProgress();
+    void end(int code);
+
+    HeadlessSubmitOptions m_options;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    std::unique_ptr<Parts> m_parts;
+    QMetaObject::Connection m_formLoad;
+    int m_code = -1;
+    bool m_ended = false;
+};

@@ -90,6 +90,10 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     restorePlace();
 
     connectButtons();
+    connect(&m_form, &MainController::submittingChanged, this, &MainWindow::showRunUnderWay);
+    connect(&m_form, &MainController::runPaused, this,
+            [this](const QString& message) { showPause(true, message); });
+    connect(&m_form, &MainController::runResumed, this, [this] { showPause(false, QString()); });
     connect(this, &MainWindow::gridSelectionChangedByUser, this, [this](int grid) {
         run([this, grid] {
             grid == 1 ? m_form.selectionChanged(Tab::CurrentList) : m_form.selectionChanged(Tab::NewList);
@@ -260,6 +264,8 @@ QWidget* MainWindow::buildSubmitTab(QWidget* view)
     QWidget* box = nullptr;
     QWidget* tab = tabWithGroup(QStringLiteral("submitTab"), QStringLiteral("GroupBoxCurrentList"),
                                 tr("Current List"), QStringLiteral("submitPanel"), view, &box);
+    m_firstView = view;
+    buildPauseBar(tab);
     addButton(box, QStringLiteral("openListButton"), tr("Open List"), {23, 38, 75, 18});
     addButton(box, QStringLiteral("addItemButton"), tr("Add Item"), {23, 69, 75, 18});
     addButton(box, QStringLiteral("deleteItemButton"), tr("Delete Item"), {23, 100, 75, 18});
@@ -394,6 +400,84 @@ void MainWindow::onClick(const QString& control, std::function<void()> handler)
     connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] { run(handler); });
 }
 
+// Shown while a run waits for the user to answer what the directory asks in the page.
+void MainWindow::buildPauseBar(QWidget* tab)
+{
+    m_pauseBar = new QFrame(tab);
+    m_pauseBar->setObjectName(QStringLiteral("runPauseBar"));
+    m_pauseBar->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(m_pauseBar);
+    row->setContentsMargins(6, 3, 6, 3);
+    m_pauseText = new QLabel(m_pauseBar);
+    m_pauseText->setObjectName(QStringLiteral("runPauseLabel"));
+    m_pauseText->setWordWrap(true);
+    row->addWidget(m_pauseText, 1);
+    auto* resume = new QPushButton(tr("Continue"), m_pauseBar);
+    resume->setObjectName(QStringLiteral("continueRunButton"));
+    m_pauseText->setBuddy(resume);
+    row->addWidget(resume);
+    connect(resume, &QPushButton::clicked, this, [this] { run([this] { m_form.continueRun(); }); });
+    m_pauseBar->hide();
+    if (auto* layout = qobject_cast<QBoxLayout*>(tab->layout()))
+        layout->insertWidget(1, m_pauseBar);
+}
+
+// What would disturb a run is disabled while it lasts: the first tab's list and page commands, the
+// list menus, undo and the update check. The grid still moves its highlight; the page takes no input.
+namespace {
+const char* const kDisturbing[] = {"openListButton",        "addItemButton",        "deleteItemButton",
+                                   "clearListButton",       "checkInactivesButton", "changeCategoryButton",
+                                   "manualSubmitButton",    "autoSubmitButton",     "refreshButton",
+                                   "resetPageButton",       "backButton",           "forwardButton",
+                                   "openListAction",        "undoAction",           "redoAction",
+                                   "checkForUpdatesAction", "refreshAction"};
+} // namespace
+
+bool MainWindow::disturbsARun(const QString& control)
+{
+    for (const char* name : kDisturbing)
+        if (control == QLatin1String(name))
+            return true;
+    return false;
+}
+
+void MainWindow::showRunUnderWay(bool running)
+{
+    for (const char* name : kDisturbing) {
+        const QString control = QString::fromLatin1(name);
+        if (auto* action = findChild<QAction*>(control))
+            action->setEnabled(!running);
+        else if (auto* widget = findChild<QWidget*>(control))
+            widget->setEnabled(!running);
+        // Where the logic owns the enabled state (the page buttons), it has the last word.
+        if (m_form.controls.controls().contains(control))
+            showControlState(control);
+    }
+    m_recentMenu->setEnabled(!running);
+    m_grid1->setEditTriggers(running ? QAbstractItemView::NoEditTriggers : m_gridEditTriggers);
+    if (running)
+        m_gridEditTriggers = m_grid1->editTriggers();
+    if (m_firstView)
+        m_firstView->setEnabled(!running);
+    if (!running)
+        showPause(false, QString());
+    setAcceptDrops(!running);
+}
+
+void MainWindow::showPause(bool paused, const QString& message)
+{
+    m_pauseText->setText(message);
+    m_pauseBar->setVisible(paused);
+    if (m_firstView)
+        m_firstView->setEnabled(paused || !m_form.isSubmitting());
+    if (paused) {
+        m_pages->setCurrentIndex(0);
+        m_pauseBar->findChild<QPushButton*>()->setDefault(true);
+        if (m_firstView)
+            m_firstView->setFocus();
+    }
+}
+
 void MainWindow::run(const std::function<void()>& handler)
 {
     m_form.dispatch(handler);
@@ -427,7 +511,7 @@ void MainWindow::showControlState(const QString& control)
         if (!states.text(control).isEmpty())
             button->setText(states.text(control));
     }
-    widget->setEnabled(states.isEnabled(control));
+    widget->setEnabled(states.isEnabled(control) && !(m_form.isSubmitting() && disturbsARun(control)));
     widget->setVisible(states.isVisible(control));
 }
 

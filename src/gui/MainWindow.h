@@ -3,6 +3,7 @@
 
 #include "site/FormTab.h"
 
+#include <QAbstractItemView>
 #include <QHash>
 #include <QMainWindow>
 
@@ -10,6 +11,8 @@
 
 class CarnivalGridView;
 class ListUndo;
+class QFrame;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QUndoGroup;
@@ -68,6 +71,10 @@ private:
     void rememberPlace();
     /// Runs a change of a list's rows as one step that Edit > Undo takes back.
     void editList(Tab tab, const char* step, const std::function<void()>& edit);
+    void buildPauseBar(QWidget* tab);
+    void showRunUnderWay(bool running);
+    static bool disturbsARun(const QString& control);
+    void showPause(bool paused, const QString& message);
 
     MainController& m_form;
     QTabWidget* m_pages = nullptr;
@@ -78,5 +85,9 @@ private:
     ListUndo* m_newListUndo = nullptr;
     QUndoGroup* m_undoGroup = nullptr;
     QMenu* m_recentMenu = nullptr;
+    QWidget* m_firstView = nullptr;
+    QFrame* m_pauseBar = nullptr;
+    QLabel* m_pauseText = nullptr;
+    QAbstractItemView::EditTriggers m_gridEditTriggers = QAbstractItemView::NoEditTriggers;
     QString m_settingsFile;
 };

@@ -57,6 +57,7 @@ ProgramWindows::ProgramWindows(const AppSettings& settings)
     m_form = std::make_unique<MainController>(*m_desktop, *m_network, *m_view1, *m_view2, settings);
     m_window = std::make_unique<MainWindow>(*m_form, m_view1->widget(), m_view2->widget());
     m_desktop->setWindow(m_window.get());
+    m_desktop->onWindowEsc([this] { m_form->cancelRun(); });
     // At start-up the wizard comes before the main window and so stands on its own.
     m_form->updateWizard.setDialogFactory([this](
                                               UpdateWizardController& wizard) -> std::shared_ptr<WizardView> {
@@ -92,24 +93,19 @@ void ProgramWindows::start()
     m_window->show();
 }
 
-// The run shows its progress bar from its start to its end: the launcher entry follows the bar,
-// and the bar's hiding is the run's end.
+// The launcher entry follows the run's progress; its end is said unless the window is going.
 void ProgramWindows::tellTheDesktopAboutRuns()
 {
     m_notifier = new DesktopNotifier(QString::fromLatin1(BuildConfig::kAppId), m_window.get(),
                                      QDBusConnection::sessionBus(), m_window.get());
-    QObject::connect(&m_form->controls, &ControlStates::changed, m_notifier, [this](const QString& control) {
-        if (control != Controls::SubmitProgress)
-            return;
-        const ControlStates& states = m_form->controls;
-        if (states.isVisible(control)) {
-            m_runUnderWay = true;
-            const QStringList parts = states.text(control).split(QLatin1Char('/'));
-            if (parts.size() == 2)
-                m_notifier->showProgress(parts[0].toInt(), parts[1].toInt());
-            return;
-        }
-        if (!std::exchange(m_runUnderWay, false))
+    Submitter& submitter = m_form->submitter();
+    QObject::connect(&submitter, &Submitter::progressChanged, m_notifier, [this](int done, int total) {
+        m_runUnderWay = true;
+        m_notifier->showProgress(done, total);
+    });
+    // Said as the run ends, before its message box waits for the user.
+    QObject::connect(&submitter, &Submitter::runningChanged, m_notifier, [this](bool running) {
+        if (running || !std::exchange(m_runUnderWay, false))
             return;
         m_notifier->hideProgress();
         const Submitter::RunSummary& run = m_form->submitter().lastRun();

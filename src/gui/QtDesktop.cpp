@@ -90,8 +90,11 @@ void QtDesktop::noteEscKey(QObject* receiver, bool pressed)
 {
     m_escDown = pressed;
     const auto* widget = qobject_cast<QWidget*>(receiver);
-    if (pressed && widget && m_window && widget->window() == m_window)
+    if (pressed && widget && m_window && widget->window() == m_window) {
         m_escPressed = true;
+        if (m_onWindowEsc)
+            m_onWindowEsc();
+    }
 }
 
 bool QtDesktop::takeEscPress()

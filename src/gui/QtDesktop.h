@@ -4,8 +4,10 @@
 #include "platform/Desktop.h"
 
 #include <QObject>
+
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 /// The desktop as the logic sees it: Qt message boxes and file dialogs, the focus by object name,
 /// and the Esc presses that reach the main window, seen in the key events the application handles.
@@ -17,6 +19,8 @@ public:
     explicit QtDesktop(QObject* parent = nullptr);
 
     /// Owner of the boxes and the window whose controls the focus operations look up.
+    /// Called when Esc is pressed in the main window itself (not in a dialog or another window).
+    void onWindowEsc(std::function<void()> handler) { m_onWindowEsc = std::move(handler); }
     void setWindow(QWidget* window) { m_window = window; }
 
     void showMessage(const QString& text) override;
@@ -40,6 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::function<void()> m_onWindowEsc;
     void noteEscKey(QObject* receiver, bool pressed);
 
     QPointer<QWidget> m_window;

@@ -225,7 +225,11 @@ int submitWithoutWindow(const CommandLine& line)
     options.yes = line.yes;
     options.postDetailsFile = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
                               QStringLiteral("/post-details.json");
-    return runHeadlessSubmit(options, stdout, stderr);
+    // The run waits in the program's own event loop, which ends with it.
+    HeadlessSubmit run(options, stdout, stderr);
+    QObject::connect(&run, &HeadlessSubmit::finished, qApp, [](int code) { QCoreApplication::exit(code); });
+    run.start();
+    return QCoreApplication::exec();
 }
 
 int main(int argc, char** argv)

@@ -154,7 +154,14 @@ void BrowserView::submitForm(QObject* context, std::function<void(bool clicked)>
 {
     bool clicked = false;
     try {
-        if (const std::optional<Element> button = getElementById(m_lastFill.submitButton)) {
+        // The form last filled, still as filled: a page replaced since would post another form.
+        const std::optional<Element> button = getElementById(m_lastFill.submitButton);
+        const QList<Element> carnivals = elementsNamed(m_lastFill.carnivalSelect);
+        const bool asFilled =
+            m_lastFill.carnivalRef.isEmpty() ||
+            (!carnivals.isEmpty() &&
+             getAttribute(carnivals.first(), kValue).value_or(QString()) == m_lastFill.carnivalRef);
+        if (button && asFilled && !isBusy()) {
             click(*button);
             clicked = true;
         }

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QQueue>
@@ -150,6 +151,15 @@ public:
     }
 
     MainController& form() { return windows->form(); }
+    /// Waits for the run under way (if any) to end and its last box to be answered.
+    bool settle(int timeoutMs = 120000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (form().isSubmitting() && clock.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        return !form().isSubmitting();
+    }
     MainWindow& window() { return windows->mainWindow(); }
     QString submitUrl() const { return directory.submitUrl(); }
 

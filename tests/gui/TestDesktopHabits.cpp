@@ -229,12 +229,14 @@ private slots:
         QSignalSpy loads(&program.windows->view1(), &BrowserView::loadStarted);
 
         QTest::keyClick(view->focusProxy(), Qt::Key_Return);
+        QVERIFY(program.settle());
         QTest::qWait(1500);
         QVERIFY(loads.isEmpty());
         QVERIFY(program.directory.submissions().isEmpty());
 
         // The program's own submit still posts, and a row click still sets the form.
         program.window().findChild<QPushButton*>("manualSubmitButton")->click();
+        QVERIFY(program.settle());
         QTRY_COMPARE(program.directory.submissions().size(), 1);
         QCOMPARE(program.directory.submissions().first().postUrl, QString("http://blog.test/post"));
         QVERIFY2(program.boxes.texts.isEmpty(), qPrintable(program.boxes.texts.join(" / ")));

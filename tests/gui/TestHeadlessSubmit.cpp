@@ -5,6 +5,7 @@
 #include "site/SqliteSubmissionHistory.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -239,24 +240,39 @@ private slots:
         o.site = sites.start();
         QVERIFY(!o.site.isEmpty());
         o.listFile = folder.filePath("behaviours.bcl");
-        QFile file(o.listFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Takes It\tNo Category\t61\t0\t\r\nBad Permalink\tNo Category\t62\t0\t\r\n"
-                   "Has It Already\tNo Category\t63\t0\t\r\nLogin Wall\tNo Category\t64\t0\t\r\n"
-                   "Closed One\tNo Category\t65\t0\t\r\nCut Short\tNo Category\t66\t0\t\r\n");
-        file.close();
+        const auto writeList = [](const QString& path, const QByteArray& rows) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(rows) == rows.size();
+        };
+        QVERIFY(writeList(o.listFile,
+                          "Takes It\tNo Category\t61\t0\t\r\nBad Permalink\tNo Category\t62\t0\t\r\n"
+                          "Has It Already\tNo Category\t63\t0\t\r\nClosed One\tNo Category\t65\t0\t\r\n"
+                          "Cut Short\tNo Category\t66\t0\t\r\n"));
 
         const Output out = run(o);
-        QCOMPARE(out.lines.mid(0, 6),
+        QCOMPARE(out.lines.mid(0, 5),
                  (QStringList{
-                     "1/6 Takes It: submitted", "2/6 Bad Permalink: refused (Please enter a valid permalink)",
-                     "3/6 Has It Already: refused (This post was already submitted to this carnival)",
-                     "4/6 Login Wall: refused (the directory asks you to log in)",
-                     "5/6 Closed One: failed (carnival closed)",
-                     "6/6 Cut Short: unknown (no answer: the post may or may not have arrived; check the "
+                     "1/5 Takes It: submitted", "2/5 Bad Permalink: refused (Please enter a valid permalink)",
+                     "3/5 Has It Already: refused (This post was already submitted to this carnival)",
+                     "4/5 Closed One: failed (carnival closed)",
+                     "5/5 Cut Short: unknown (no answer: the post may or may not have arrived; check the "
                      "directory)"}));
-        QCOMPARE(out.lines.value(6), QString("1 submitted, 1 failed, 0 skipped, 3 refused, 1 unknown"));
+        QCOMPARE(out.lines.value(5), QString("1 submitted, 1 failed, 0 skipped, 2 refused, 1 unknown"));
         QCOMPARE(out.code, 4);
+
+        // A login wall meets every post after it: where nobody can log in, the run stops there.
+        HeadlessSubmitOptions login = o;
+        login.listFile = folder.filePath("login.bcl");
+        QVERIFY(writeList(login.listFile,
+                          "Login Wall\tNo Category\t64\t0\t\r\nTakes It Too\tNo Category\t61\t0\t\r\n"));
+        login.resubmit = true;
+        const Output walled = run(login);
+        QCOMPARE(walled.lines.value(0),
+                 QString("1/2 Login Wall: refused (the directory asks you to log in)"));
+        QCOMPARE(walled.lines.value(1), QString("0 submitted, 0 failed, 0 skipped, 1 refused, 1 not tried"));
+        QVERIFY2(walled.errors.contains("the directory asks you to log in"), qPrintable(walled.errors));
+        QCOMPARE(walled.code, 1);
+
         QList<qint64> taken;
         for (const Submission& post : sites.submissions())
             taken.append(post.carnival);
@@ -268,7 +284,8 @@ private slots:
             QVERIFY(history.open(o.historyFile));
             QHash<QString, SubmissionAttempt> byRef;
             for (const SubmissionAttempt& a : history.attempts({}, 0, 10))
-                byRef.insert(a.carnivalRef, a);
+                if (!byRef.contains(a.carnivalRef))
+                    byRef.insert(a.carnivalRef, a);
             QCOMPARE(byRef["61"].evidence.pageTitle, QString("Submit your post - Blog Carnival"));
             QVERIFY2(
                 byRef["61"].evidence.pageMessage.startsWith("Thank you! Your post was submitted to Takes It"),
@@ -284,13 +301,12 @@ private slots:
         const Output again = run(o);
         QCOMPARE(
             again.lines,
-            (QStringList{"1/6 Takes It: skipped",
-                         "2/6 Cut Short: unknown (the post may or may not have arrived; check the directory)",
-                         "3/6 Bad Permalink: submitted",
-                         "4/6 Has It Already: refused (This post was already submitted to this carnival)",
-                         "5/6 Login Wall: refused (the directory asks you to log in)",
-                         "6/6 Closed One: failed (carnival closed)",
-                         "1 submitted, 1 failed, 1 skipped, 2 refused, 1 unknown"}));
+            (QStringList{"1/5 Takes It: skipped",
+                         "2/5 Cut Short: unknown (the post may or may not have arrived; check the directory)",
+                         "3/5 Bad Permalink: submitted",
+                         "4/5 Has It Already: refused (This post was already submitted to this carnival)",
+                         "5/5 Closed One: failed (carnival closed)",
+                         "1 submitted, 1 failed, 1 skipped, 1 refused, 1 unknown"}));
         taken.clear();
         for (const Submission& post : sites.submissions())
             taken.append(post.carnival);
@@ -314,7 +330,14 @@ private:
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         Output result;
-        result.code = runHeadlessSubmit(options, out, err);
+        {
+            HeadlessSubmit job(options, out, err);
+            QSignalSpy finished(&job, &HeadlessSubmit::finished);
+            job.start();
+            if (!finished.wait(300000))
+                qWarning("the run did not finish");
+            result.code = job.exitCode();
+        }
         const auto read = [](std::FILE* file) {
             std::rewind(file);
             QByteArray bytes;

@@ -54,6 +54,7 @@ private slots:
         });
         turnAway.start(10);
         program.window().findChild<QPushButton*>("autoSubmitButton")->click();
+        QVERIFY(program.settle());
         turnAway.stop();
         QCOMPARE(program.directory.submissions().size(), 2);
 

@@ -126,6 +126,7 @@ void TestSubmissionRun::fourRowsOneHttp500ThenResume()
     watch.start(10);
 
     button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
     watch.stop();
 
     // The directory received each row's own carnival and category, the failing one included.
@@ -168,6 +169,7 @@ void TestSubmissionRun::fourRowsOneHttp500ThenResume()
     program->boxes.answers.enqueue(true);
 
     button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
 
     QCOMPARE(program->boxes.texts, (QStringList{Submitter::startQuestion(kPermalink, 4) +
                                                     "\n\nIt was already submitted to 3 of them. Skip those?",

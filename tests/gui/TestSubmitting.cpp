@@ -182,6 +182,7 @@ void TestSubmitting::autoSubmitFromARow()
     watch.start(50);
 
     button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
 
     const QList<Submission> submissions = program->directory.submissions();
     if (submittedRefs(program->directory) != refsFrom(startRow)) {
@@ -210,6 +211,7 @@ void TestSubmitting::slowAnswersStillSubmitEachCarnivalOnce()
     list().setCurrentRow(2);
 
     button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
 
     QCOMPARE(submittedRefs(program->directory), refsFrom(2));
     QCOMPARE(program->boxes.texts, (QStringList{question(3), Submitter::finishedMessage(3)}));
@@ -230,6 +232,7 @@ void TestSubmitting::escStopsTheRun()
     QSignalSpy answers(&program->windows->view1(), &BrowserView::loadFinished);
 
     button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
     QTest::keyRelease(program->window().grid1(), Qt::Key_Escape);
 
     const qsizetype submitted = program->directory.submissions().size();
@@ -247,6 +250,7 @@ void TestSubmitting::manualSubmitSendsTheSelectedRow()
     selectRowWithTheMouse(2);
 
     button("manualSubmitButton")->click();
+    QVERIFY(program->settle());
 
     const QList<Submission> submissions = program->directory.submissions();
     QCOMPARE(submissions.size(), 1);
@@ -270,6 +274,7 @@ void TestSubmitting::nextRunSendsEveryRow()
     list().setCurrentRow(0);
 
     button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
 
     QCOMPARE(submittedRefs(program->directory), refsFrom(0));
     QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::finishedMessage(5)}));
@@ -313,6 +318,7 @@ void TestSubmitting::aQuickEscEndsOnlyTheRunUnderWay()
     };
 
     button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
     program->boxes.onBox = nullptr;
 
     QVERIFY(program->directory.submissions().size() < kList.size());
@@ -358,6 +364,7 @@ void TestSubmitting::anEscElsewhereNeverReachesARun()
         escInOther();
 
     button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
 
     QCOMPARE(submittedRefs(program->directory), refsFrom(0));
     QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::finishedMessage(5)}));
@@ -379,6 +386,7 @@ void TestSubmitting::oneEnterStartsOneRun()
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
 
     QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(program->settle());
     QTest::qWait(300); // room for a second run, were one posted
 
     QCOMPARE(submittedRefs(program->directory), refsFrom(0));
@@ -409,6 +417,7 @@ void TestSubmitting::enterOnTheAbortedBoxOnlyClosesIt()
     program->boxes.holdOpen = [](QMessageBox* box) { return box->text().startsWith(Submitter::kAborted); };
 
     QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(program->settle());
     QTest::qWait(300);
     keys.stop();
     program->boxes.holdOpen = nullptr;

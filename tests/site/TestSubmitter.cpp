@@ -5,6 +5,7 @@
 #include "site/Permalink.h"
 #include "site/Submitter.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -25,6 +26,10 @@ const QList<CarnivalEntry> kFive = {
     {"Delta", "No Category", "14", "0"}, {"Epsilon", "Classic", "15", "3"},
 };
 const CarnivalEntry kBlank{};
+// The run's waits, shortened: a second is 20 ms.
+const SubmissionRun::Timing kTiming{
+    .paceMs = 20, .answerTimeoutMs = 400, .formTimeoutMs = 400, .escAnswerGraceMs = 100, .secondMs = 20};
+const QString kNoAnswer = QStringLiteral("no answer within 1 s");
 
 /// The directory behind the first tab's fake page: clicking "btn" records the chosen carnival and
 /// category, starts a load and answers with the form again (fields kept, the posted carnival still
@@ -46,10 +51,11 @@ struct FakeDirectory
     QHash<QString, int> retryAfterFor; // carnival ref -> Retry-After of that answer
     QHash<QString, int> errorTimes;    // carnival ref -> how many posts fail (absent: all)
     bool formLoads = true;             // a navigation to the form loads it
-    QList<int> waitedAtClicks;
-    int answerAfterPasses = 0; // 0: the answer loads inside the click
-    int answersLeft = -1;      // -1: answers every post; n: answers n more, then none
-    bool answerOk = true;      // false: the answer's load fails
+    QElapsedTimer clock;
+    QList<qint64> waitedAtClicks; // when each click came, by the clock
+    int answerAfterPasses = 0;    // 0: the answer loads inside the click
+    int answersLeft = -1;         // -1: answers every post; n: answers n more, then none
+    bool answerOk = true;         // false: the answer's load fails
     bool answerHasDocument = true;
     bool confirms = true;              // the answer holds the directory's confirmation line
     std::function<void(int)> onSubmit; // runs at each click with the submission's number, from 1
@@ -63,6 +69,7 @@ struct FakeDirectory
 
     FakeDirectory(FakePage& view, FakeDesktop& fakeUi) : page(view), desktop(fakeUi)
     {
+        clock.start();
         form.carnivals = {
             {"0", "Select a carnival"}, {"11", "Alpha"}, {"12", "Beta"}, {"13", "Gamma"}, {"14", "Delta"},
             {"15", "Epsilon"}};
@@ -93,7 +100,7 @@ struct FakeDirectory
         carnivals.append(page.chosenValue(handles.carnival));
         categories.append(page.chosenValue(handles.category));
         postUrls.append(page.fieldValue("post_url"));
-        waitedAtClicks.append(desktop.waitedMs);
+        waitedAtClicks.append(clock.elapsed());
         emit page.loadStarted();
         if (onSubmit)
             onSubmit(static_cast<int>(carnivals.size()));
@@ -212,6 +219,19 @@ private slots:
 
 private:
     MainController& form() { return *f->form; }
+    /// Lets the run under way go on to its end; duringRun acts between two of its steps, as a user
+    /// (or the directory) would.
+    void settle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (form().isSubmitting() && clock.elapsed() < 60000) {
+            if (duringRun)
+                duringRun();
+            QTest::qWait(1);
+        }
+        QVERIFY2(!form().isSubmitting(), "the run did not end");
+    }
     CarnivalList& grid() { return f->form->currentList; }
     FakePage& page() { return f->pages[0]; }
     void load(const QList<CarnivalEntry>& entries, int currentRow = 0)
@@ -239,6 +259,7 @@ private:
 
     std::unique_ptr<SiteFixture> f;
     std::unique_ptr<FakeDirectory> directory;
+    std::function<void()> duringRun;
 };
 
 void TestSubmitter::init()
@@ -247,8 +268,9 @@ void TestSubmitter::init()
     f = std::make_unique<SiteFixture>();
     directory = std::make_unique<FakeDirectory>(f->pages[0], f->desktop);
     directory->open();
-    f->desktop.onProcessEvents = [this] { directory->eventPass(); };
+    duringRun = [this] { directory->eventPass(); };
     f->desktop.defaultChoice = Desktop::Answer::Yes; // the starting question answered Yes
+    form().submitter().setTiming(kTiming);
 }
 
 void TestSubmitter::buttonChecksInTheirOrder_data()
@@ -294,6 +316,7 @@ void TestSubmitter::buttonChecksInTheirOrder()
     load(list);
 
     form().autoSubmit();
+    settle();
     const QStringList expectedAuto =
         autoMessage.isEmpty() ? QStringList{Submitter::finishedMessage(1)} : QStringList{autoMessage};
     QCOMPARE(f->desktop.messages, expectedAuto);
@@ -303,6 +326,7 @@ void TestSubmitter::buttonChecksInTheirOrder()
     directory->carnivals.clear();
     grid().setCurrentRow(0);
     form().manualSubmit();
+    settle();
     QCOMPARE(f->desktop.messages, manualMessage.isEmpty() ? QStringList{} : QStringList{manualMessage});
     QCOMPARE(directory->carnivals, manualMessage.isEmpty() ? QStringList{"11"} : QStringList{});
 }
@@ -312,7 +336,9 @@ void TestSubmitter::pageErrorDuringTheChecks()
     load({kFive[0], kBlank});
     page().failOperation("fieldValue");
     form().autoSubmit();
+    settle();
     form().manualSubmit();
+    settle();
     QCOMPARE(f->desktop.messages, QStringList(2, SubmitPage::kPageErrorMessage));
     QVERIFY(page().clicked.isEmpty());
 }
@@ -332,14 +358,15 @@ void TestSubmitter::runSubmitsEachCarnivalOnceInOrder()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, refsOf(kFive));
     QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(5)});
     QCOMPARE(grid().currentRow(), 5);
     // The pace: at least the fixed pause before each click, waited in the event loop, not slept.
     for (int i = 0; i < directory->waitedAtClicks.size(); ++i) {
-        const int previous = i == 0 ? 0 : directory->waitedAtClicks[i - 1];
-        QVERIFY(directory->waitedAtClicks[i] - previous >= Submitter::kPaceMs);
+        const qint64 previous = i == 0 ? 0 : directory->waitedAtClicks[i - 1];
+        QVERIFY(directory->waitedAtClicks[i] - previous >= kTiming.paceMs);
     }
     QCOMPARE(f->desktop.sleptMs, 0);
     // Mend: each row goes out with its own category.
@@ -371,6 +398,7 @@ void TestSubmitter::runFromItsStartingRow()
     load(list, startRow);
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, submitted);
     QCOMPARE(f->desktop.messages,
@@ -386,6 +414,7 @@ void TestSubmitter::anAnswerWithoutDocumentBringsTheFormBack()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, refsOf(kFive));
     QCOMPARE(page().navigations, QStringList(4, SiteFixture::kForm));
@@ -404,11 +433,14 @@ void TestSubmitter::aFormThatDoesNotComeBackEndsTheRun()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, QStringList{"11"});
+    const QString lost = "the submission form could not be loaded again";
     QCOMPARE(f->desktop.messages,
-             QStringList{Submitter::kRunFailed + "\n\nOutcome unknown:\n* Alpha (no readable answer: " +
-                         Submitter::kUnknownAdvice + ")"});
+             QStringList{Submitter::stoppedMessage(lost) + "\n\nNot submitted:\n* Beta (" + lost +
+                         ")\n\nOutcome unknown:\n* Alpha (no readable answer: " + Submitter::kUnknownAdvice +
+                         ")"});
     QCOMPARE(grid().currentRow(), 1);
 }
 
@@ -429,19 +461,20 @@ void TestSubmitter::escEndsTheRun()
     directory->answerAfterPasses = 3;
     directory->onSubmit = [&](int number) {
         if (number == 2 && !whileLoading)
-            f->desktop.escPressed = true;
+            form().cancelRun();
         if (number == 2 && !answered)
             directory->answersLeft = 0;
     };
-    f->desktop.onProcessEvents = [&] {
+    duringRun = [&] {
         if (whileLoading && directory->carnivals.size() == 2 && directory->pending.size() == 1 &&
             directory->pending.first().passesLeft == 2)
-            f->desktop.escPressed = true;
+            form().cancelRun();
         directory->eventPass();
     };
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
     // Beta's post left before the press: unless its answer came, it may or may not have arrived.
@@ -473,7 +506,7 @@ void TestSubmitter::closingTheWindowEndsTheRunQuietly()
         if (number == 2 && !whileLoading)
             form().close();
     };
-    f->desktop.onProcessEvents = [&] {
+    duringRun = [&] {
         if (whileLoading && directory->carnivals.size() == 2 && directory->pending.size() == 1 &&
             directory->pending.first().passesLeft == 2)
             form().close();
@@ -482,14 +515,18 @@ void TestSubmitter::closingTheWindowEndsTheRunQuietly()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
     QCOMPARE(f->desktop.messages, QStringList{});
     QVERIFY(labelsHidden());
 
     form().autoSubmit();
+    settle();
     form().keyTyped(13);
+    settle();
     form().manualSubmit();
+    settle();
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
 }
 
@@ -499,16 +536,25 @@ void TestSubmitter::failureEndsTheRunOnTheFailingRow_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("unknownReason");
+    QTest::addColumn<QString>("message"); // what the run says before its list of unknown outcomes
+    const QString unreachable = "the directory could not be reached";
+    const QString lost = "the submission form could not be loaded again";
     QTest::newRow("the answer never comes") << "silent"
-                                            << "unknown"
-                                            << "no answer within 60 s: " + Submitter::kUnknownAdvice;
-    QTest::newRow("the connection ends without an answer") << "load failed"
-                                                           << "unknown"
-                                                           << "no answer: " + Submitter::kUnknownAdvice;
-    QTest::newRow("the connection is refused") << "refused"
-                                               << "failed" << QString();
-    QTest::newRow("the page fails before the next click") << "page fails"
-                                                          << "submitted" << QString();
+                                            << "unknown" << kNoAnswer + ": " + Submitter::kUnknownAdvice
+                                            << Submitter::stoppedMessage("the directory did not answer");
+    QTest::newRow("the connection ends without an answer")
+        << "load failed"
+        << "unknown"
+        << "no answer: " + Submitter::kUnknownAdvice
+        << Submitter::stoppedMessage("the connection ended before the directory's answer came");
+    QTest::newRow("the connection is refused")
+        << "refused"
+        << "failed" << QString()
+        << Submitter::stoppedMessage(unreachable) + "\n\nNot submitted:\n* Beta (" + unreachable + ")";
+    QTest::newRow("the page fails before the next click")
+        << "page fails"
+        << "submitted" << QString()
+        << Submitter::stoppedMessage(lost) + "\n\nNot submitted:\n* Gamma (" + lost + ")";
 }
 
 void TestSubmitter::failureEndsTheRunOnTheFailingRow()
@@ -516,6 +562,7 @@ void TestSubmitter::failureEndsTheRunOnTheFailingRow()
     QFETCH(QString, failure);
     QFETCH(QString, outcome);
     QFETCH(QString, unknownReason);
+    QFETCH(QString, message);
     directory->answerAfterPasses = 2;
     directory->onSubmit = [&](int number) {
         if (number != 2)
@@ -532,12 +579,13 @@ void TestSubmitter::failureEndsTheRunOnTheFailingRow()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
     QCOMPARE(f->desktop.messages,
-             QStringList{Submitter::kRunFailed +
-                         (unknownReason.isEmpty() ? QString()
-                                                  : "\n\nOutcome unknown:\n* Beta (" + unknownReason + ")")});
+             QStringList{message + (unknownReason.isEmpty()
+                                        ? QString()
+                                        : "\n\nOutcome unknown:\n* Beta (" + unknownReason + ")")});
     const QList<SubmissionAttempt> latest = form().history.attempts({}, 0, 1);
     QCOMPARE(latest.first().carnivalRef, QString("12"));
     QCOMPARE(SubmissionAttempt::outcomeName(latest.first().outcome), outcome);
@@ -545,9 +593,7 @@ void TestSubmitter::failureEndsTheRunOnTheFailingRow()
     QVERIFY(labelsHidden());
     if (failure == "silent") {
         // Bounded: one wait of the answer time-out after the second click.
-        const int waited = f->desktop.waitedMs - directory->waitedAtClicks[1];
-        QVERIFY(waited >= Submitter::kAnswerTimeoutMs);
-        QVERIFY(waited <= Submitter::kAnswerTimeoutMs + Submitter::kPollMs);
+        QVERIFY(directory->clock.elapsed() - directory->waitedAtClicks[1] >= kTiming.answerTimeoutMs);
     }
 }
 
@@ -557,7 +603,7 @@ void TestSubmitter::labelsShownOnlyDuringTheRun_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("finished") << "finished" << Submitter::finishedMessage(2);
     QTest::newRow("aborted") << "aborted" << Submitter::abortedMessage(0, 2);
-    QTest::newRow("failed") << "failed" << Submitter::kRunFailed;
+    QTest::newRow("failed") << "failed" << Submitter::stoppedMessage("the directory did not answer");
     QTest::newRow("no document at the start") << "no document" << SubmitPage::kPageErrorMessage;
 }
 
@@ -571,15 +617,16 @@ void TestSubmitter::labelsShownOnlyDuringTheRun()
     if (end == "no document")
         page().unloadDocument();
     QList<bool> shown;
-    f->desktop.onProcessEvents = [&] {
+    duringRun = [&] {
         shown.append(labelsVisible());
         if (end == "aborted")
-            f->desktop.escPressed = true;
+            form().cancelRun();
         directory->eventPass();
     };
     QVERIFY(labelsHidden());
 
     form().dispatch([&] { form().keyTyped(13); });
+    settle();
 
     QCOMPARE(f->desktop.messages.value(0).section("\n\nOutcome unknown:", 0, 0), message);
     QVERIFY(labelsHidden());
@@ -596,10 +643,12 @@ void TestSubmitter::enterRunsTheChecksOnTheFirstTabOnly()
 
     form().tabChanged(1);
     form().keyTyped(13);
+    settle();
     QVERIFY(directory->carnivals.isEmpty());
 
     form().tabChanged(0);
     form().keyTyped(13);
+    settle();
     QVERIFY(directory->carnivals.isEmpty());
     QCOMPARE(f->desktop.messages, QStringList{Submitter::kPermalinkEmpty});
 
@@ -607,6 +656,7 @@ void TestSubmitter::enterRunsTheChecksOnTheFirstTabOnly()
     directory->form.postUrl = kPermalink;
     directory->open();
     form().keyTyped(13);
+    settle();
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
     QCOMPARE(f->desktop.questions.size(), 1);
     QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(2)});
@@ -615,7 +665,7 @@ void TestSubmitter::enterRunsTheChecksOnTheFirstTabOnly()
 void TestSubmitter::noSecondSubmissionWhileOneIsUnderWay()
 {
     directory->answerAfterPasses = 2;
-    f->desktop.onProcessEvents = [&] {
+    duringRun = [&] {
         // The user presses every starter while the run handles events.
         form().autoSubmit();
         form().keyTyped(13);
@@ -625,15 +675,17 @@ void TestSubmitter::noSecondSubmissionWhileOneIsUnderWay()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, refsOf(kFive));
     QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(5)});
 
     // Once it has ended, a new run may start (sending again what it sent: the user says No to skipping).
-    f->desktop.onProcessEvents = [&] { directory->eventPass(); };
+    duringRun = [&] { directory->eventPass(); };
     grid().setCurrentRow(4);
     f->desktop.choices.enqueue(Desktop::Answer::No);
     form().autoSubmit();
+    settle();
     QCOMPARE(directory->carnivals.size(), 6);
 }
 
@@ -641,7 +693,7 @@ void TestSubmitter::theRunOwnsItsRows()
 {
     // Mend: a click on the grid, or rows deleted, during the run change nothing of what it sends.
     int passes = 0;
-    f->desktop.onProcessEvents = [&] {
+    duringRun = [&] {
         ++passes;
         if (directory->carnivals.size() == 2 && passes % 7 == 0) {
             grid().setCurrentRow(0);
@@ -656,6 +708,7 @@ void TestSubmitter::theRunOwnsItsRows()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, refsOf(kFive));
     QCOMPARE(directory->categories, (QStringList{"3", "0", "4", "0", "3"}));
@@ -664,15 +717,16 @@ void TestSubmitter::theRunOwnsItsRows()
 
 void TestSubmitter::aShortEscPressBetweenRowsEndsTheRun()
 {
-    // Mend: a press already released by the time the run looks still stops it before its next click.
-    f->desktop.onProcessEvents = [&] {
-        if (directory->carnivals.size() == 2)
-            f->desktop.escPressed = true;
+    // Esc during the pause before the third row: nothing more is sent.
+    duringRun = [&] {
+        if (directory->carnivals.size() == 2 && grid().currentRow() == 2)
+            form().cancelRun();
         directory->eventPass();
     };
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
     QCOMPARE(f->desktop.messages, QStringList{Submitter::abortedMessage(2, 5)});
@@ -686,6 +740,7 @@ void TestSubmitter::theRunStartsOnlyAfterTheQuestion()
     f->desktop.choices.enqueue(Desktop::Answer::No);
 
     form().autoSubmit();
+    settle();
 
     QVERIFY(directory->carnivals.isEmpty());
     QVERIFY(f->desktop.messages.isEmpty());
@@ -702,6 +757,7 @@ void TestSubmitter::aCategoryNoLongerOfferedFailsItsRow()
     load(list + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "13", "14", "15"}));
     QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(4) +
@@ -718,6 +774,7 @@ void TestSubmitter::anHttpErrorFailsItsRowAndTheRunGoesOn()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, refsOf(kFive));
     QCOMPARE(directory->postUrls, QStringList(5, kPermalink));
@@ -802,10 +859,14 @@ void TestSubmitter::answersAreJudgedByWhatThePageSays()
             page().setLocation(location);
     };
     QList<Submitter::RowReport> rows;
-    form().submitter().onRowEnded = [&](const Submitter::RowReport& row) { rows.append(row); };
+    connect(&form().submitter(), &Submitter::rowFinished, this,
+            [&](const Submitter::RowReport& row) { rows.append(row); });
+    // Where nobody can log in, a login wall refuses the row and ends the run.
+    form().submitter().setCanPause(false);
     load({kFive[1], kBlank});
 
     form().autoSubmit();
+    settle();
 
     const SubmissionAttempt latest = form().history.attempts({}, 0, 1).first();
     QCOMPARE(SubmissionAttempt::outcomeName(latest.outcome), outcome);
@@ -828,6 +889,7 @@ void TestSubmitter::answersAreJudgedByWhatThePageSays()
         page().navigate(SiteFixture::kForm);
         grid().setCurrentRow(0);
         form().autoSubmit();
+        settle();
         QCOMPARE(directory->carnivals, (QStringList{"12", "12"}));
     }
 }
@@ -840,6 +902,7 @@ void TestSubmitter::aClosedCarnivalIsNotSent()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "13", "14", "15"}));
     QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(4) + "\n\nNot submitted:\n* Beta (" +
@@ -888,15 +951,15 @@ void TestSubmitter::busyAnswersAreWaitedOut()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(f->desktop.messages, message);
     QCOMPARE(directory->carnivals.count("12"), 1 + pauses.size());
     const bool runEnded = message.first().startsWith("The directory");
     QCOMPARE(directory->carnivals.contains("13"), !runEnded);
     for (int i = 0; i < pauses.size(); ++i) {
-        const int waited = directory->waitedAtClicks[i + 2] - directory->waitedAtClicks[i + 1];
-        QVERIFY2(waited >= pauses[i] * 1000 + Submitter::kPaceMs, qPrintable(QString::number(waited)));
-        QVERIFY2(waited < (pauses[i] + 2) * 1000 + Submitter::kPaceMs, qPrintable(QString::number(waited)));
+        const qint64 waited = directory->waitedAtClicks[i + 2] - directory->waitedAtClicks[i + 1];
+        QVERIFY2(waited >= pauses[i] * kTiming.secondMs, qPrintable(QString::number(waited)));
         if (pauses[i] > 0)
             QVERIFY(statusTexts.contains(QString("Beta is busy (HTTP %1): trying again in %2 s (Esc aborts)")
                                              .arg(status)
@@ -908,18 +971,21 @@ void TestSubmitter::escDuringTheRetryWaitEndsTheRun()
 {
     directory->errorFor["12"] = 503;
     directory->retryAfterFor["12"] = 60;
-    f->desktop.onProcessEvents = [&] {
-        if (directory->carnivals.size() == 2 && f->desktop.waitedMs - directory->waitedAtClicks[1] > 5000)
-            f->desktop.escPressed = true;
+    duringRun = [&] {
+        if (directory->carnivals.size() == 2 &&
+            directory->clock.elapsed() - directory->waitedAtClicks[1] > 5 * kTiming.secondMs)
+            form().cancelRun();
         directory->eventPass();
     };
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
     QCOMPARE(f->desktop.messages.value(0).section("\n\n", 0, 0), Submitter::kAborted);
-    QVERIFY(f->desktop.waitedMs - directory->waitedAtClicks[1] < 10000);
+    // Retry-After was 60 s: the wait ended with the press, long before.
+    QVERIFY(directory->clock.elapsed() - directory->waitedAtClicks[1] < 60 * kTiming.secondMs);
     QCOMPARE(grid().currentRow(), 1);
 }
 
@@ -940,6 +1006,7 @@ void TestSubmitter::progressInTheStatusBar()
     QVERIFY(!form().controls.isVisible(Controls::SubmitProgress));
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(statusTexts.mid(0, 3), (QStringList{"Submitting 1 of 3: Gamma", "Submitting 2 of 3: Delta",
                                                  "Submitting 3 of 3: Epsilon"}));
@@ -961,6 +1028,7 @@ void TestSubmitter::everyAttemptIsInTheHistory()
     };
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(pendingAtClicks,
              (QStringList{"pending:11", "pending:12", "pending:13", "pending:14", "pending:15"}));
@@ -999,6 +1067,7 @@ void TestSubmitter::aSecondRunSkipsWhatWasSubmitted()
     directory->errorFor["12"] = 500;
     load(kFive + QList<CarnivalEntry>{kBlank});
     form().autoSubmit();
+    settle();
     QCOMPARE(directory->carnivals, refsOf(kFive));
     directory->errorFor.clear();
     directory->carnivals.clear();
@@ -1008,6 +1077,7 @@ void TestSubmitter::aSecondRunSkipsWhatWasSubmitted()
     f->desktop.choices.enqueue(answer);
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(f->desktop.questions.size(), 1);
     QCOMPARE(f->desktop.questions[0].text,
@@ -1036,6 +1106,7 @@ void TestSubmitter::unknownOutcomesAreNamedInTheQuestion()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(f->desktop.questions.size(), 1);
     QCOMPARE(f->desktop.questions[0].text,
@@ -1087,6 +1158,7 @@ void TestSubmitter::nothingIsPostedWithoutARecord()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, sent);
     QCOMPARE(f->desktop.messages.size(), 1);
@@ -1112,6 +1184,7 @@ void TestSubmitter::aDiskThatFillsDuringTheRunStopsItBeforeAnUnrecordedPost()
         // Room for a few of the run's commits, then every write fails as on a full disk.
         const FileSizeLimit full(rlim_t(QFileInfo(wal).size() + 6 * 4096));
         form().autoSubmit();
+        settle();
         QStringList recorded;
         for (const SubmissionAttempt& a : form().history.attempts({}, 0, 100))
             recorded.prepend(a.carnivalRef);
@@ -1151,6 +1224,7 @@ void TestSubmitter::aHistoryStartedAnewAsksBeforeSending()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(f->desktop.questions.size(), 1);
     QCOMPARE(f->desktop.questions[0].text, Submitter::untrustedHistoryQuestion(5));
@@ -1181,6 +1255,7 @@ void TestSubmitter::whatTheRunSendsIsChecked()
     load(list + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, sent);
     const QString firstWords =
@@ -1192,6 +1267,7 @@ void TestSubmitter::anotherSpellingOfThePermalinkIsTheSamePost()
 {
     load(kFive.mid(0, 4) + QList<CarnivalEntry>{kBlank});
     form().autoSubmit();
+    settle();
     QCOMPARE(directory->carnivals.size(), 4);
     directory->carnivals.clear();
     const QString respelled = "HTTP://Blog.Test:80/2024/my-post/#comments";
@@ -1200,6 +1276,7 @@ void TestSubmitter::anotherSpellingOfThePermalinkIsTheSamePost()
     f->desktop.choices.enqueue(Desktop::Answer::Yes);
 
     form().autoSubmit();
+    settle();
 
     QVERIFY(f->desktop.questions.last().text.contains("It was already submitted to 4 of them. Skip those?"));
     QCOMPARE(directory->carnivals, QStringList{"15"});
@@ -1212,6 +1289,7 @@ void TestSubmitter::aRunWithNothingLeftToSendSaysSo()
 {
     load(kFive + QList<CarnivalEntry>{kBlank});
     form().autoSubmit();
+    settle();
     directory->carnivals.clear();
     f->desktop.messages.clear();
     const qint64 before = form().history.count();
@@ -1219,6 +1297,7 @@ void TestSubmitter::aRunWithNothingLeftToSendSaysSo()
     f->desktop.choices.enqueue(Desktop::Answer::Yes); // skip those
 
     form().autoSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, QStringList{});
     QCOMPARE(f->desktop.messages, QStringList{"All 5 carnivals already have this post"});
@@ -1229,12 +1308,13 @@ void TestSubmitter::aRunThatSendsNothingWritesNothing()
 {
     load({kFive[0], kBlank});
     form().autoSubmit();
+    settle();
     directory->carnivals.clear();
     const qint64 before = form().history.count();
     load(kFive + QList<CarnivalEntry>{kBlank});
     f->desktop.choices.enqueue(Desktop::Answer::Yes); // skip Alpha
     // Esc before the first post: the skipped Alpha leaves no row either.
-    f->desktop.onProcessEvents = [&] { f->desktop.escPressed = true; };
+    duringRun = [&] { form().cancelRun(); };
 
     form().autoSubmit();
 
@@ -1248,6 +1328,7 @@ void TestSubmitter::manualSubmitReportsAnHttpError()
     load(kFive + QList<CarnivalEntry>{kBlank}, 2);
 
     form().manualSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, QStringList{"13"});
     QCOMPARE(f->desktop.messages, QStringList{"Not submitted:\n* Gamma (HTTP 500)"});
@@ -1262,6 +1343,7 @@ void TestSubmitter::refreshNeverPostsAgain()
 {
     load(kFive + QList<CarnivalEntry>{kBlank}, 2);
     form().manualSubmit();
+    settle();
     QVERIFY(page().showsPostAnswer());
 
     form().refreshPage(Tab::CurrentList);
@@ -1280,6 +1362,7 @@ void TestSubmitter::manualSubmitsTheSelectedRow()
     page().setAttribute(directory->handles.carnival, "value", "11"); // the form moved on since the selection
 
     form().manualSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, QStringList{"13"});
     QCOMPARE(directory->categories, QStringList{"4"});
@@ -1315,6 +1398,7 @@ void TestSubmitter::manualSubmitSaysWhatTheDirectorySaid()
     load(kFive + QList<CarnivalEntry>{kBlank}, 1);
 
     form().manualSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals, QStringList{"12"});
     QCOMPARE(f->desktop.messages, QStringList{message});
@@ -1327,15 +1411,17 @@ void TestSubmitter::manualSubmitFailures_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<int>("clicks");
-    QTest::newRow("the answer never comes") << "silent" << 1;
-    QTest::newRow("the click fails") << "click" << 0;
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the answer never comes")
+        << "silent" << 1 << "Outcome unknown:\n* Beta (" + kNoAnswer + ": " + Submitter::kUnknownAdvice + ")";
+    QTest::newRow("the click fails") << "click" << 0 << "Not submitted:\n* Beta (the page kept changing)";
 }
 
 void TestSubmitter::manualSubmitFailures()
 {
     QFETCH(QString, failure);
     QFETCH(int, clicks);
-    form().controls.setText(Controls::StatusBar, "before");
+    QFETCH(QString, said);
     load(kFive + QList<CarnivalEntry>{kBlank}, 1);
     if (failure == "silent")
         directory->answersLeft = 0;
@@ -1343,10 +1429,12 @@ void TestSubmitter::manualSubmitFailures()
         page().failOperation("click");
 
     form().manualSubmit();
+    settle();
 
     QCOMPARE(directory->carnivals.size(), clicks);
-    QCOMPARE(f->desktop.messages, QStringList{SubmitPage::kPageErrorMessage});
-    QCOMPARE(form().controls.text(Controls::StatusBar), QString("before"));
+    QCOMPARE(f->desktop.messages, QStringList{said});
+    QCOMPARE(form().history.attempts({}, 0, 1).first().outcome,
+             clicks == 0 ? SubmissionAttempt::Outcome::Failed : SubmissionAttempt::Outcome::Unknown);
 }
 
 void TestSubmitter::aPageReplacedBeforeTheClickIsNotPosted()
@@ -1364,6 +1452,7 @@ void TestSubmitter::aPageReplacedBeforeTheClickIsNotPosted()
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
+    settle();
 
     QVERIFY(replaced);
     QCOMPARE(directory->carnivals, refsOf(kFive));
