@@ -164,12 +164,8 @@ void Submitter::autoSubmit()
 bool Submitter::autoSubmitChecksPass()
 {
     try {
-        if (!permalinkFilled()) {
-            m_desktop.showMessage(translated("Submitter", kPermalinkEmpty));
-            return false;
-        }
-        if (!Permalink::isAcceptable(m_tab.view.fieldValue(kPermalinkField))) {
-            m_desktop.showMessage(translated("Permalink", Permalink::kNotAcceptable));
+        if (const QString problem = permalinkProblem(); !problem.isEmpty()) {
+            m_desktop.showMessage(problem);
             return false;
         }
         if (!m_page.isOnline()) {
@@ -191,9 +187,16 @@ bool Submitter::autoSubmitChecksPass()
     }
 }
 
-bool Submitter::permalinkFilled()
+QString Submitter::permalinkProblem()
 {
-    return !m_tab.view.fieldValue(kPermalinkField).isEmpty();
+    const QString permalink = m_tab.view.fieldValue(kPermalinkField);
+    if (!permalink.isEmpty())
+        return Permalink::isAcceptable(permalink) ? QString()
+                                                  : translated("Permalink", Permalink::kNotAcceptable);
+    // A field the form no longer has cannot have been filled: the form changed, not the user.
+    if (m_tab.view.elementsNamed(kPermalinkField).isEmpty())
+        return translated("Submitter", kNoPermalinkField);
+    return translated("Submitter", kPermalinkEmpty);
 }
 
 QString Submitter::postTitle()
@@ -542,12 +545,8 @@ bool Submitter::manualSubmitChecksPass()
         return false;
     }
     try {
-        if (!permalinkFilled()) {
-            m_desktop.showMessage(translated("Submitter", kPermalinkEmpty));
-            return false;
-        }
-        if (!Permalink::isAcceptable(m_tab.view.fieldValue(kPermalinkField))) {
-            m_desktop.showMessage(translated("Permalink", Permalink::kNotAcceptable));
+        if (const QString problem = permalinkProblem(); !problem.isEmpty()) {
+            m_desktop.showMessage(problem);
             return false;
         }
         if (!m_page.onDefaultPage(m_tab.view)) {

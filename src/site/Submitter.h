@@ -54,6 +54,8 @@ public:
                      "Try clicking \"Reset Page\" button to return to the default web page"));
     static inline const QString kPermalinkEmpty =
         QStringLiteral(QT_TRANSLATE_NOOP("Submitter", "The Permalink URL field is empty"));
+    static inline const QString kNoPermalinkField = QStringLiteral(
+        QT_TRANSLATE_NOOP("Submitter", "The form has no permalink field: the directory's form has changed"));
     static inline const QString kNoCarnivalInRow =
         QStringLiteral(QT_TRANSLATE_NOOP("Submitter", "The selected row holds no carnival"));
     static inline const QString kCategoryGone = SubmissionRun::kCategoryGone;
@@ -140,7 +142,8 @@ private:
 
     bool autoSubmitChecksPass();
     bool manualSubmitChecksPass();
-    bool permalinkFilled();
+    /// The form's permalink check: empty when it is filled, else what to say.
+    QString permalinkProblem();
     QString postTitle();
     void submitSelectedRow();
     bool askToStart(QList<RunRow>& rows, QList<RunRow>& skipped);

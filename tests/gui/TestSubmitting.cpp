@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
@@ -91,6 +92,7 @@ private slots:
     void oneEnterStartsOneRun_data();
     void oneEnterStartsOneRun();
     void enterOnTheAbortedBoxOnlyClosesIt();
+    void whatWouldDisturbARunIsDisabledWhileItLasts();
 
 private:
     CarnivalList& list() { return program->form().currentList; }
@@ -427,6 +429,44 @@ void TestSubmitting::enterOnTheAbortedBoxOnlyClosesIt()
     QVERIFY(program->directory.submissions().size() < kList.size());
     QVERIFY(!program->form().submitter().isSubmitting());
     QTRY_VERIFY(!program->windows->view1().isBusy());
+}
+
+// The user clicks about while a slow run is under way: the commands that would disturb it do nothing,
+// and every carnival still gets the post once.
+void TestSubmitting::whatWouldDisturbARunIsDisabledWhileItLasts()
+{
+    program->directory.setAnswerDelay(400);
+    list().setCurrentRow(0);
+    const QStringList disturbing = {"refreshButton",      "resetPageButton",  "openListButton",
+                                    "clearListButton",    "deleteItemButton", "addItemButton",
+                                    "manualSubmitButton", "autoSubmitButton", "checkInactivesButton"};
+    QStringList enabledDuringRun;
+    QTimer meddle;
+    connect(&meddle, &QTimer::timeout, this, [&] {
+        if (!program->form().isSubmitting())
+            return;
+        for (const QString& name : disturbing)
+            if (button(qPrintable(name))->isEnabled() && !enabledDuringRun.contains(name))
+                enabledDuringRun.append(name);
+        QTest::mouseClick(button("refreshButton"), Qt::LeftButton);
+        QTest::mouseClick(button("resetPageButton"), Qt::LeftButton);
+        // Keys and menus reach the same commands: the logic refuses them as well.
+        program->form().refreshPage(Tab::CurrentList);
+        program->form().resetPage(Tab::CurrentList);
+        program->form().clearList(Tab::CurrentList);
+    });
+    meddle.start(100);
+
+    button("autoSubmitButton")->click();
+    QVERIFY(program->settle());
+    meddle.stop();
+
+    QCOMPARE(submittedRefs(program->directory), refsFrom(0));
+    QCOMPARE(program->boxes.texts, (QStringList{question(5), Submitter::finishedMessage(5)}));
+    QVERIFY2(enabledDuringRun.isEmpty(), qPrintable(enabledDuringRun.join(", ")));
+    QCOMPARE(list().rows(), 6);
+    for (const char* name : {"refreshButton", "resetPageButton", "openListButton", "autoSubmitButton"})
+        QVERIFY2(button(name)->isEnabled(), name);
 }
 
 QTEST_MAIN(TestSubmitting)

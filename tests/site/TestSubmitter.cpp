@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -84,9 +85,12 @@ struct FakeDirectory
         };
     }
 
+    std::function<void()> onOpen; // runs as each form has loaded, before its carnival is chosen
     void open(const QString& chosenCarnival = QString())
     {
         handles = page.loadSubmissionForm(SiteFixture::kForm, form);
+        if (onOpen)
+            onOpen();
         if (!chosenCarnival.isEmpty())
             page.setAttribute(handles.carnival, "value", chosenCarnival);
         page.element(handles.button).handlers["onclick"] = [this] { submitted(); };
@@ -216,6 +220,11 @@ private slots:
     void manualSubmitSaysWhatTheDirectorySaid();
     void manualSubmitFailures_data();
     void manualSubmitFailures();
+    void optionsFilledLateAreWaitedFor();
+    void aQuestionOnlyTheUserCanAnswerPausesTheRun();
+    void whereNobodyCanAnswerTheQuestionEndsTheRun();
+    void aLoginWallPausesTheRunUntilTheUserLogsIn();
+    void aRenamedPermalinkFieldIsSaidAsSuch();
 
 private:
     MainController& form() { return *f->form; }
@@ -1457,6 +1466,134 @@ void TestSubmitter::aPageReplacedBeforeTheClickIsNotPosted()
     QVERIFY(replaced);
     QCOMPARE(directory->carnivals, refsOf(kFive));
     QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(5)});
+}
+
+// The directory's script fills the carnival drop-down a while after the form loaded.
+void TestSubmitter::optionsFilledLateAreWaitedFor()
+{
+    directory->onOpen = [this] {
+        FakeElement& select = page().element(directory->handles.carnival);
+        const QList<FakeOption> all = select.options;
+        select.options = {all.first()};
+        const Element handle = directory->handles.carnival;
+        QTimer::singleShot(150, &page(), [this, handle, all] {
+            if (directory->handles.carnival == handle)
+                page().element(handle).options = all;
+        });
+    };
+    directory->open();
+    load(kFive + QList<CarnivalEntry>{kBlank});
+
+    form().autoSubmit();
+    settle();
+
+    QCOMPARE(directory->carnivals, refsOf(kFive));
+    QCOMPARE(directory->categories, (QStringList{"3", "0", "4", "0", "3"}));
+}
+
+namespace {
+void addCaptcha(FakePage& page)
+{
+    FakeElement captcha;
+    captcha.tag = "input";
+    captcha.form = "form1";
+    captcha.attributes = {
+        {"type", "text"}, {"name", "captcha"}, {"placeholder", "What is 3 + 4?"}, {"required", ""}};
+    page.add(captcha);
+}
+} // namespace
+
+void TestSubmitter::aQuestionOnlyTheUserCanAnswerPausesTheRun()
+{
+    directory->onOpen = [this] { addCaptcha(page()); };
+    directory->open();
+    QStringList answers; // the captcha's value at each post
+    directory->onSubmit = [this, &answers](int) { answers.append(page().fieldValue("captcha")); };
+    QStringList pauses;
+    connect(&form(), &MainController::runPaused, this,
+            [&](const QString& message) { pauses.append(message); });
+    load({kFive[0], kFive[1], kBlank});
+
+    form().autoSubmit();
+    // The user answers in the page each time the run asks, then presses Continue.
+    duringRun = [this, &pauses] {
+        directory->eventPass();
+        if (pauses.size() > directory->carnivals.size() && page().fieldValue("captcha").isEmpty()) {
+            for (const Element field : page().elementsNamed("captcha"))
+                page().setAttribute(field, "value", "7");
+            form().continueRun();
+        }
+    };
+    settle();
+
+    QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
+    QCOMPARE(answers, (QStringList{"7", "7"}));
+    QCOMPARE(pauses.size(), 2);
+    QVERIFY2(pauses[0].startsWith(SubmissionRun::askUserMessage()), qPrintable(pauses[0]));
+    QVERIFY2(pauses[0].contains("What is 3 + 4?"), qPrintable(pauses[0]));
+    QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(2)});
+}
+
+void TestSubmitter::whereNobodyCanAnswerTheQuestionEndsTheRun()
+{
+    directory->onOpen = [this] { addCaptcha(page()); };
+    directory->open();
+    form().submitter().setCanPause(false);
+    load({kFive[0], kFive[1], kBlank});
+
+    form().autoSubmit();
+    settle();
+
+    QVERIFY(directory->carnivals.isEmpty());
+    const QString asked = "the directory asks something only you can answer (What is 3 + 4?)";
+    QCOMPARE(f->desktop.messages, QStringList{asked + "\n\nNot submitted:\n* Alpha (" + asked + ")"});
+    QCOMPARE(form().history.attempts({}, 0, 1).first().reason, asked);
+}
+
+void TestSubmitter::aLoginWallPausesTheRunUntilTheUserLogsIn()
+{
+    bool loggedIn = false;
+    directory->onAnswer = [&] {
+        if (!loggedIn)
+            page().setLocation("http://dir.test:8080/login?next=/bc/submit.php");
+    };
+    QStringList pauses;
+    connect(&form(), &MainController::runPaused, this,
+            [&](const QString& message) { pauses.append(message); });
+    load({kFive[0], kFive[1], kBlank});
+
+    form().autoSubmit();
+    duringRun = [&] {
+        directory->eventPass();
+        if (!pauses.isEmpty() && !loggedIn) {
+            loggedIn = true;
+            form().continueRun();
+        }
+    };
+    settle();
+
+    QCOMPARE(pauses, QStringList{SubmissionRun::loginMessage()});
+    // Alpha's first post met the wall and was refused; sent again after the login, then Beta.
+    QCOMPARE(directory->carnivals, (QStringList{"11", "11", "12"}));
+    QList<SubmissionAttempt> attempts = form().history.attempts({}, 0, 10);
+    std::reverse(attempts.begin(), attempts.end());
+    QCOMPARE(attempts.size(), 3);
+    QCOMPARE(attempts[0].outcome, SubmissionAttempt::Outcome::Refused);
+    QCOMPARE(attempts[0].reason, DirectoryProfile::kAsksToLogIn);
+    QCOMPARE(attempts[1].outcome, SubmissionAttempt::Outcome::Submitted);
+    QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(2)});
+}
+
+void TestSubmitter::aRenamedPermalinkFieldIsSaidAsSuch()
+{
+    page().element(directory->handles.postUrl).setAttribute("name", "permalink");
+    load({kFive[0], kBlank});
+
+    form().autoSubmit();
+    settle();
+
+    QVERIFY(directory->carnivals.isEmpty());
+    QCOMPARE(f->desktop.messages, QStringList{Submitter::kNoPermalinkField});
 }
 
 QTEST_GUILESS_MAIN(TestSubmitter)
