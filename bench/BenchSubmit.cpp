@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Auto Submit with the real windows against the local directory: the time each submitted row takes
 // beyond the fixed 500 ms pace (writing the carnival, the click, the directory's answer, loading it
-// and the event passes), taken from the directory's arrival times of the first and last post so
-// that neither the run's start nor its closing message counts. Goal: under 50 ms per row. The
-// submission history is written as in use (a pending row before each click, its outcome after), in
-// a SQLite file of the benchmark's own; the starting question is answered "submit them again".
+// and judging it), taken from the directory's arrival times of the first and last post so that
+// neither the run's start nor its closing message counts. Goal: under 50 ms per row, and no more
+// than a bare QtWebEngine loop doing the same work (one script writes the row and clicks, the next
+// row follows the answer's load after the same pace). The argument is the directory's answer delay
+// in ms. The submission history is written as in use (a pending row before each click, its outcome
+// after), in a SQLite file of the benchmark's own; the starting question is answered "submit them
+// again".
 
 #include "../tests/gui/ProgramHarness.h"
 #include "site/Submitter.h"
@@ -12,6 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <cstdio>
 
@@ -20,7 +27,18 @@ namespace {
 constexpr int kRows = 20;
 
 ProgramHarness* g_program = nullptr;
-double g_bestOverheadMs = 0;
+QMap<int, double> g_bestRunMs;  // by answer delay
+QMap<int, double> g_bestBareMs; // by answer delay
+
+double perRowAbovePace(const QList<Submission>& posts)
+{
+    return double(posts.first().time.msecsTo(posts.last().time)) / (kRows - 1) - Submitter::kPaceMs;
+}
+
+void keepBest(QMap<int, double>& best, int delay, double value)
+{
+    best[delay] = best.contains(delay) ? std::min(best[delay], value) : value;
+}
 
 CarnivalCatalog catalog()
 {
@@ -54,6 +72,8 @@ bool prepare(ProgramHarness& program)
 void BM_AutoSubmitOverheadPerRow(benchmark::State& state)
 {
     ProgramHarness& program = *g_program;
+    const int delay = int(state.range(0));
+    program.directory.setAnswerDelay(delay);
     for (auto _ : state) {
         program.directory.clearSubmissions();
         program.boxes.texts.clear();
@@ -61,20 +81,78 @@ void BM_AutoSubmitOverheadPerRow(benchmark::State& state)
         program.boxes.answers.enqueue(program.form().history.count() == 0);
         program.form().currentList.setCurrentRow(0);
         program.form().dispatch([&] { program.form().autoSubmit(); });
+        program.settle();
         const QList<Submission> posts = program.directory.submissions();
         if (posts.size() != kRows) {
             state.SkipWithError("the directory did not receive every row");
             return;
         }
-        const double perRowMs = double(posts.first().time.msecsTo(posts.last().time)) / (kRows - 1);
-        const double overheadMs = perRowMs - Submitter::kPaceMs;
+        const double overheadMs = perRowAbovePace(posts);
         state.SetIterationTime(overheadMs / 1000.0);
-        g_bestOverheadMs = g_bestOverheadMs == 0 ? overheadMs : std::min(g_bestOverheadMs, overheadMs);
+        keepBest(g_bestRunMs, delay, overheadMs);
     }
     state.counters["rows"] = kRows;
     state.counters["history"] = double(program.form().history.count());
 }
-BENCHMARK(BM_AutoSubmitOverheadPerRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AutoSubmitOverheadPerRow)
+    ->Arg(0)
+    ->Arg(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The same rows by a bare loop over the QtWebEngine view: the form loaded, one script per row that
+// chooses the carnival and clicks, the next row after the answer's load and the pace.
+void BM_BareWebEngineLoopPerRow(benchmark::State& state)
+{
+    ProgramHarness& program = *g_program;
+    const int delay = int(state.range(0));
+    program.directory.setAnswerDelay(delay);
+    QWebEnginePage* page = program.windows->view1().widget()->page();
+    for (auto _ : state) {
+        program.directory.clearSubmissions();
+        QEventLoop loop;
+        int row = 0;
+        QTimer pace;
+        pace.setSingleShot(true);
+        pace.setTimerType(Qt::PreciseTimer);
+        const auto post = [&] {
+            ++row;
+            page->runJavaScript(QStringLiteral("document.getElementsByName('post_url')[0].value = "
+                                               "'http://blog.test/post';"
+                                               "var s = document.getElementsByName('id')[0]; s.value = '%1';"
+                                               "s.dispatchEvent(new Event('change'));"
+                                               "document.getElementById('btn').click();")
+                                    .arg(100 + row));
+        };
+        QObject::connect(&pace, &QTimer::timeout, &loop, post);
+        const QMetaObject::Connection answered =
+            QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] {
+                if (row >= kRows)
+                    loop.quit();
+                else
+                    pace.start(Submitter::kPaceMs);
+            });
+        pace.start(Submitter::kPaceMs);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(answered);
+        const QList<Submission> posts = program.directory.submissions();
+        if (posts.size() != kRows) {
+            state.SkipWithError("the directory did not receive every row");
+            return;
+        }
+        const double overheadMs = perRowAbovePace(posts);
+        state.SetIterationTime(overheadMs / 1000.0);
+        keepBest(g_bestBareMs, delay, overheadMs);
+    }
+}
+BENCHMARK(BM_BareWebEngineLoopPerRow)
+    ->Arg(0)
+    ->Arg(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
@@ -91,7 +169,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("best run: %.1f ms per row above the %d ms pace (goal < 50 ms)\n", g_bestOverheadMs,
-                Submitter::kPaceMs);
+    for (auto it = g_bestRunMs.cbegin(); it != g_bestRunMs.cend(); ++it)
+        std::printf("answer delay %d ms: the run %.1f ms per row above the %d ms pace, a bare loop %.1f ms "
+                    "(goal: < 50 ms + the delay, and no more than the bare loop)\n",
+                    it.key(), it.value(), Submitter::kPaceMs, g_bestBareMs.value(it.key()));
     return 0;
 }
