@@ -116,7 +116,7 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
     if (!Permalink::isAcceptable(options.permalink))
         return badInput(err, QStringLiteral("--permalink \"%1\" is not an http:// or https:// address")
                                  .arg(options.permalink));
-    CarnivalList grid(QStringLiteral("currentListGrid"));
+    CarnivalList grid;
     try {
         if (LoadFile(options.listFile, ListFile::kDelimiter, grid) == 0)
             return badInput(err, QStringLiteral("the list %1 holds no carnival").arg(options.listFile));
@@ -166,15 +166,10 @@ int runHeadlessSubmit(const HeadlessSubmitOptions& options, std::FILE* out, std:
                            "(--resubmit sends to all of them anyway)"),
             kNotRecorded);
     WebEngineBrowserView view;
-    PageAccess page(desktop, network, controls, scratch, SubmitPage::address(options.site));
+    PageAccess page(desktop, network, scratch, SubmitPage::address(options.site));
     const FormTab tab{
         .view = view,
         .grid = grid,
-        .countLabel = Controls::ListTotal,
-        .addButton = Controls::AddItem,
-        .backButton = Controls::Back,
-        .forwardButton = Controls::Forward,
-        .refreshButton = Controls::Refresh,
         .noDocumentError = QStringLiteral("The submission form is not an HTML document"),
     };
     Submitter submitter(page, desktop, controls, tab, history, [&] { return options.listFile; });

@@ -33,7 +33,7 @@ class TestListUndo final : public QObject
 private slots:
     void init()
     {
-        list = std::make_unique<CarnivalList>("currentListGrid");
+        list = std::make_unique<CarnivalList>();
         fill(*list, kStart);
         shown = 0;
         undo = std::make_unique<ListUndo>(*list, [this] { ++shown; });
@@ -79,8 +79,8 @@ private slots:
     void anEditThatChangesNothingIsNoStep()
     {
         fill(*list, {});
-        undo->record("Delete Item", [&] { deleteGridRow(*list, 0, desktop); });
-        undo->record("Clear List", [&] { clearAllRows(*list, desktop); });
+        undo->record("Delete Item", [&] { deleteGridRow(*list, 0); });
+        undo->record("Clear List", [&] { clearAllRows(*list); });
         QCOMPARE(undo->stack().count(), 0);
     }
 
@@ -124,12 +124,12 @@ private:
     void perform(const QString& step)
     {
         if (step == "clear") {
-            undo->record("Clear List", [&] { clearAllRows(*list, desktop); });
+            undo->record("Clear List", [&] { clearAllRows(*list); });
             return;
         }
         const int row = step.section(' ', 1).toInt();
         list->setCurrentRow(row);
-        undo->record("Delete Item", [&] { deleteGridRow(*list, row, desktop); });
+        undo->record("Delete Item", [&] { deleteGridRow(*list, row); });
     }
 
     const QStringList kStart{"A", "B", "C", ""};

@@ -9,9 +9,8 @@
 #include "mock/FakeNetwork.h"
 #include "mock/FakePage.h"
 #include "mock/FileSizeLimit.h"
-#include "platform/ControlNames.h"
-#include "platform/ControlStates.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,8 +43,14 @@ struct Window
     MainController form{desktop, network, view1, view2,
                         AppSettings{"http://127.0.0.1:1", {}, {}, {}, listToOpen}};
 
-    QString label() const { return form.controls.text(Controls::ListName); }
-    QString listSize() const { return form.controls.text(Controls::ListTotal); }
+    QString name = [this] {
+        QObject::connect(&form.listFiles, &ListFiles::listNameChanged, &form,
+                         [this](const QString& shown) { name = shown; });
+        return QString();
+    }();
+
+    QString label() const { return name; }
+    QString listSize() const { return QString::number(form.currentList.carnivalCount()); }
     bool run(void (MainController::*handler)())
     {
         return form.dispatch([&] { (form.*handler)(); });
@@ -54,7 +59,7 @@ struct Window
 
 void writeList(const QString& path, const QList<CarnivalEntry>& entries)
 {
-    CarnivalList grid("scratch");
+    CarnivalList grid;
     fill(grid, entries, false);
     SaveTabDelimited(path, grid);
 }
@@ -163,6 +168,7 @@ private slots:
 
         QCOMPARE(w.form.currentList.rows(), 3);
         w.desktop.answers.enqueue(true);
+        QSignalSpy focus(&w.form.currentList, &CarnivalList::focusRequested);
         w.form.dispatch([&] { w.form.clearList(Tab::CurrentList); });
         w.desktop.fileNames.enqueue(folder.file("mine.bcl"));
         QVERIFY(w.run(&MainController::openList));
@@ -173,7 +179,7 @@ private slots:
         QCOMPARE(w.listSize(), QString("3"));
         QCOMPARE(w.label(), QString("mine"));
         QCOMPARE(w.form.currentList.currentRow(), 0);
-        QCOMPARE(w.desktop.focus, QString("currentListGrid"));
+        QVERIFY(!focus.isEmpty());
     }
 
     void saveListWritesTheNewListAndChangesNothingElse()
@@ -187,7 +193,7 @@ private slots:
         QVERIFY(!w.form.listFiles.listName());
         QVERIFY(w.form.currentList.isEmptyList());
 
-        CarnivalList loaded("check");
+        CarnivalList loaded;
         QCOMPARE(LoadFile(folder.file("new.bcl"), u'\t', loaded), 3);
         QCOMPARE(entriesOf(loaded), kEntries);
         w.form.close();
@@ -375,11 +381,10 @@ private slots:
         writeList(list, kEntries);
 
         FakeDesktop desktop;
-        ControlStates controls{Controls::all()};
-        CarnivalList current("currentListGrid");
-        CarnivalList newList("newListGrid");
+        CarnivalList current;
+        CarnivalList newList;
         {
-            ListFiles files(desktop, current, newList, controls, folders);
+            ListFiles files(desktop, current, newList, folders);
             files.reopenLastList();
             desktop.fileNames.enqueue(list);
             files.openList();
@@ -391,10 +396,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.file("sel.dat")));
 
         current.replaceRows({}, current.columns());
-        ListFiles next(desktop, current, newList, controls, folders); // the next run
+        ListFiles next(desktop, current, newList, folders); // the next run
+        QSignalSpy names(&next, &ListFiles::listNameChanged);
         next.reopenLastList();
         QCOMPARE(entriesOf(current).first(), kEntries.first());
-        QCOMPARE(controls.text(Controls::ListName), QString("mine"));
+        QCOMPARE(names, QList<QList<QVariant>>{{QString("mine")}});
         next.openList(); // cancelled
         QCOMPARE(desktop.dialogFolders.last(), folder.file("lists"));
         QVERIFY(desktop.messages.isEmpty());

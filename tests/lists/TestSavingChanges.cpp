@@ -5,7 +5,6 @@
 #include "mock/FakeDesktop.h"
 #include "mock/FakeNetwork.h"
 #include "mock/FakePage.h"
-#include "platform/ControlNames.h"
 
 #include <QTest>
 
@@ -29,7 +28,12 @@ struct Window
     FakePage view2;
     MainController form{desktop, network, view1, view2, AppSettings{"http://127.0.0.1:1", {}, {}}};
 
-    QString status() const { return form.controls.text(Controls::StatusBar); }
+    QString shownStatus = [this] {
+        QObject::connect(&form, &MainController::statusMessage, &form,
+                         [this](const QString& text) { shownStatus = text; });
+        return QString();
+    }();
+    QString status() const { return shownStatus; }
     bool run(const std::function<void()>& handler) { return form.dispatch(handler); }
     void open(const QString& path)
     {
@@ -49,7 +53,7 @@ struct Window
 
 void writeList(const QString& path, const QList<CarnivalEntry>& entries)
 {
-    CarnivalList grid("scratch");
+    CarnivalList grid;
     fill(grid, entries, false);
     SaveTabDelimited(path, grid);
 }
@@ -121,7 +125,7 @@ private slots:
         QCOMPARE(w.questionTexts(), asked
                                         ? QStringList{"other.bcl already exists.\nDo you want to replace it?"}
                                         : QStringList{});
-        CarnivalList saved("check");
+        CarnivalList saved;
         if (written) {
             QCOMPARE(LoadFile(target, u'\t', saved), 4);
             QCOMPARE(saved.entry(3), kAdded);
@@ -228,7 +232,7 @@ private slots:
         QCOMPARE(w.questionTexts(), questions);
         for (const FakeDesktop::Question& question : w.desktop.questions)
             QCOMPARE(question.title, QString("Vorlix Pro"));
-        CarnivalList saved("check");
+        CarnivalList saved;
         LoadFile(folder.file("mine.bcl"), u'\t', saved);
         QCOMPARE(saved.rows(), currentSaved ? 4 : 3);
         if (!currentSaved)
