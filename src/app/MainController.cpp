@@ -63,7 +63,7 @@ void MainController::start()
         duplicateFound = false;
         if (!history.isOpen())
             openHistory();
-        loadStartList();
+        listFiles.openStartList(m_settings.listFile);
         currentListView.navigate(submitPageAddress());
         // The wizard runs modally before the window is first shown.
         if (updateEngine.IsUpdatePending())
@@ -78,14 +78,6 @@ bool MainController::confirmClose()
     bool closing = false;
     dispatch([this, &closing] { closing = listFiles.offerToSaveChanges(); });
     return closing;
-}
-
-// A list named on the command line takes the state file's place; one that cannot be read is
-// said, and the state file's list opens instead.
-void MainController::loadStartList()
-{
-    if (m_settings.listFile.isEmpty() || !listFiles.openListAtStart(m_settings.listFile))
-        reopenLastList();
 }
 
 void MainController::close()

@@ -171,7 +171,6 @@ signals:
     void showHistoryRequested();
 
 private:
-    void loadStartList();
     void openLink(const QString& address);
     void rememberPostDetails();
     void firstViewLoaded();

@@ -112,6 +112,14 @@ void ListFiles::showOpenedList(const QString& path, const QStringList& lines)
     m_currentChanges.markSaved();
 }
 
+// A list named on the command line takes the state file's place; one that cannot be read is
+// said, and the state file's list opens instead.
+void ListFiles::openStartList(const QString& named)
+{
+    if (named.isEmpty() || !openListAtStart(named))
+        reopenLastList();
+}
+
 bool ListFiles::openListAtStart(const QString& path)
 {
     QStringList lines;

@@ -31,6 +31,9 @@ public:
     /// Start-up with a list named on the command line, opened as Open List opens it. One that
     /// cannot be read is said in a message and changes nothing; returns whether it was opened.
     bool openListAtStart(const QString& path);
+    /// Start-up: the list named on the command line (named, when not empty); when there is none
+    /// or it cannot be read, the state file's list. Errors of the latter are thrown.
+    void openStartList(const QString& named);
     /// Close: names the current list's file in the state file; without one it is left as it is.
     void saveState();
 

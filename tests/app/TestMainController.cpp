@@ -238,6 +238,38 @@ private slots:
         QCOMPARE(f.view1.totalCalls(), 0);
     }
 
+    // Start-up opens the list named on the command line; File > Save and Save As act on the list
+    // of the tab in front.
+    void startListAndFileCommandsFollowTheWindow()
+    {
+        WorkingFolder folder;
+        CarnivalList named;
+        named.replaceRows({{"Named", "No Category", "7", "0"}}, 4);
+        SaveTabDelimited(folder.path() + "/named.bcl", named);
+        FakeDesktop desktop;
+        FakeNetwork network;
+        FakePage view1;
+        FakePage view2;
+        MainController form{desktop, network, view1, view2,
+                            AppSettings{kSite, {}, {}, {}, folder.path() + "/named.bcl"}};
+        form.start();
+        QCOMPARE(form.currentList.cell(Column::Carnival, 0), QString("Named"));
+
+        form.newList.replaceRows({{"New", "No Category", "8", "0"}}, 4);
+        form.tabChanged(1);
+        desktop.fileNames.enqueue(folder.path() + "/new.bcl");
+        form.saveActiveList();
+        form.tabChanged(0);
+        desktop.fileNames.enqueue(folder.path() + "/current.bcl");
+        form.saveActiveListAs();
+        CarnivalList read;
+        LoadFile(folder.path() + "/new.bcl", ListFile::kDelimiter, read);
+        QCOMPARE(read.cell(Column::Carnival, 0), QString("New"));
+        LoadFile(folder.path() + "/current.bcl", ListFile::kDelimiter, read);
+        QCOMPARE(read.cell(Column::Carnival, 0), QString("Named"));
+        QVERIFY2(desktop.messages.isEmpty(), qPrintable(desktop.messages.join(" / ")));
+    }
+
     void enterOnTheSecondTabAndOtherKeysDoNothing()
     {
         Fixture f;
