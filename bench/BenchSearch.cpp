@@ -59,7 +59,7 @@ void BM_QuickFinderFindEveryOption(benchmark::State& state)
     for (auto _ : state) {
         quick.find();
         state.PauseTiming();
-        if (quick.results.rows() != kOptions + 2)
+        if (quick.results.rows() != kOptions + 1) // every option but the placeholder, and the blank row
             state.SkipWithError("wrong result count");
         quick.clearResults();
         state.ResumeTiming();
