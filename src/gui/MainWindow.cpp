@@ -51,8 +51,8 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     small.setPointSize(8);
     setFont(small);
 
-    m_currentListUndo = new ListUndo(m_form.currentList, {}, this);
-    m_newListUndo = new ListUndo(m_form.newList, {}, this);
+    m_currentListUndo = new ListUndo(m_form.currentList, this);
+    m_newListUndo = new ListUndo(m_form.newList, this);
     m_undoGroup = new QUndoGroup(this);
     m_undoGroup->addStack(&m_currentListUndo->stack());
     m_undoGroup->addStack(&m_newListUndo->stack());

@@ -35,8 +35,7 @@ private slots:
     {
         list = std::make_unique<CarnivalList>();
         fill(*list, kStart);
-        shown = 0;
-        undo = std::make_unique<ListUndo>(*list, [this] { ++shown; });
+        undo = std::make_unique<ListUndo>(*list);
     }
 
     void stepsUndoAndRedoInOrder_data()
@@ -67,7 +66,8 @@ private slots:
         }
         // The row current before the first step.
         QCOMPARE(list->currentRow(), steps.first() == "clear" ? 2 : steps.first().section(' ', 1).toInt());
-        QCOMPARE(shown, steps.size());
+        // The totals follow the list's own count, which the undo brought back too.
+        QCOMPARE(list->carnivalCount(), int(kStart.size() - kStart.count(QString())));
         QVERIFY(!undo->stack().canUndo());
 
         for (int i = 0; i < steps.size(); ++i) {
@@ -136,7 +136,6 @@ private:
     FakeDesktop desktop;
     std::unique_ptr<CarnivalList> list;
     std::unique_ptr<ListUndo> undo;
-    int shown = 0;
 };
 
 QTEST_MAIN(TestListUndo)
