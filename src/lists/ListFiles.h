@@ -65,7 +65,7 @@ public:
     const UnsavedChanges& currentListChanges() const { return m_currentChanges; }
     const UnsavedChanges& newListChanges() const { return m_newChanges; }
 
-    /// The list-name label's line: none until a list is loaded, opened or saved.
+    /// The current list's name as the window shows it: none until a list is loaded, opened or saved.
     std::optional<QString> listName() const;
     /// Full path of the current list's file, when it has one.
     const std::optional<QString>& listFile() const { return m_listFile; }

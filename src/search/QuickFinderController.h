@@ -71,7 +71,7 @@ public:
 
     /// Removes result row r; the trailing blank row and rows outside the grid are left alone.
     void deleteResultRow(int r);
-    /// The results become a single blank row and both result labels are reset.
+    /// The results become a single blank row; the result count and the found-results text are reset.
     void clearResults();
 
 signals:

@@ -15,7 +15,7 @@ struct FormTab;
 
 /// Builds lists from the submission form and sets the form from a list: Add Item / Add, Change
 /// Category and the selection handlers of both grids. One routine serves both tabs; a FormTab
-/// carries the tab's view, list, controls and differences.
+/// carries the tab's view, list and differences.
 class CarnivalOptions final
 {
     Q_DECLARE_TR_FUNCTIONS(CarnivalOptions)

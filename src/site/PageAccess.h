@@ -17,7 +17,7 @@ struct FormTab;
 
 /// Access to the submission form shown in a view: the connection and default-page checks, reading
 /// the chosen option out of a drop-down's markup, choosing a carnival and a category, and the
-/// handlers that keep each view and its navigation buttons in order.
+/// handlers that keep each view and its navigation state in order.
 class PageAccess final
 {
     Q_DECLARE_TR_FUNCTIONS(PageAccess)
