@@ -38,7 +38,7 @@ struct ListFixture
     QString path = dir.filePath(QStringLiteral("big.bcl"));
     ListFixture()
     {
-        CarnivalList grid(QStringLiteral("currentListGrid"));
+        CarnivalList grid;
         fillList(grid);
         SaveTabDelimited(path, grid);
     }
@@ -56,7 +56,7 @@ void BM_LoadFile100k(benchmark::State& state)
     long listBytes = 0;
     for (auto _ : state) {
         const long before = heapInUse();
-        CarnivalList grid(QStringLiteral("currentListGrid"));
+        CarnivalList grid;
         LoadFile(path, u'\t', grid);
         listBytes = heapInUse() - before;
         benchmark::DoNotOptimize(grid.rows());
@@ -74,7 +74,7 @@ BENCHMARK(BM_LoadFile100k)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTabDelimited100k(benchmark::State& state)
 {
-    CarnivalList grid(QStringLiteral("currentListGrid"));
+    CarnivalList grid;
     fillList(grid);
     const QString path = fixture().dir.filePath(QStringLiteral("saved.bcl"));
     for (auto _ : state)

@@ -5,7 +5,6 @@
 #include "../tests/search/SearchFixture.h"
 #include "search/DropDownMarkup.h"
 #include "search/QuickFinderController.h"
-#include "search/QuickFinderControls.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,12 +54,12 @@ void BM_QuickFinderFindEveryOption(benchmark::State& state)
 {
     SearchFixture f;
     f.loadForm(carnivalOptions());
-    QuickFinderController& quick = f.form.quickFinder;
+    QuickFinderController& quick = f.quick;
     quick.keywordEdited(QStringLiteral("carnival"));
     for (auto _ : state) {
         quick.find();
         state.PauseTiming();
-        if (quick.results.rows() != kOptions + 2)
+        if (quick.results.rows() != kOptions + 1) // every option but the placeholder, and the blank row
             state.SkipWithError("wrong result count");
         quick.clearResults();
         state.ResumeTiming();
@@ -74,18 +73,18 @@ void BM_QuickFinderAddAll(benchmark::State& state)
     const int results = static_cast<int>(state.range(0));
     SearchFixture f;
     f.loadForm(carnivalOptions().mid(0, results + 1));
-    QuickFinderController& quick = f.form.quickFinder;
+    QuickFinderController& quick = f.quick;
     quick.keywordEdited(QStringLiteral("carnival of"));
     for (auto _ : state) {
         state.PauseTiming();
-        SearchFixture::fill(f.form.currentList, {});
+        SearchFixture::fill(f.currentList, {});
         quick.clearResults();
         quick.find();
         quick.results.setCurrentRow(0);
         quick.setSelectionSpan(0, results - 1);
         state.ResumeTiming();
-        quick.addSelectedResults();
-        if (f.form.currentList.rows() != results + 1)
+        quick.add();
+        if (f.currentList.rows() != results + 1)
             state.SkipWithError("wrong rows added");
     }
 }
@@ -100,14 +99,14 @@ void BM_CheckInactives(benchmark::State& state)
     const QList<CarnivalEntry> entries = listEntries(withExpired);
     for (auto _ : state) {
         state.PauseTiming();
-        SearchFixture::fill(f.form.currentList, entries);
+        SearchFixture::fill(f.currentList, entries);
         f.desktop.messages.clear();
         f.desktop.answers.enqueue(true);
         state.ResumeTiming();
-        f.form.checkInactives();
+        f.checkInactives();
         state.PauseTiming();
         const int expected = withExpired ? kEntries - kEntries / 10 + 1 : kEntries + 1;
-        if (f.form.currentList.rows() != expected)
+        if (f.currentList.rows() != expected)
             state.SkipWithError("wrong rows left");
         f.desktop.answers.clear();
         state.ResumeTiming();

@@ -2,8 +2,11 @@
 // The keyword search and Check Inactives read from the real browser view showing the local directory's
 // form with 10,000 carnivals. Goals: a keyword that matches every option under 100 ms; Check
 // Inactives of a 1,000-entry list under 200 ms.
-#include "../tests/search/SearchFixture.h"
 #include "RealFormBench.h"
+#include "app/MainController.h"
+#include "mock/FakeDesktop.h"
+#include "mock/FakeNetwork.h"
+#include "mock/FakePage.h"
 #include "search/QuickFinderController.h"
 
 #include <memory>
@@ -65,7 +68,11 @@ void BM_CheckInactives(benchmark::State& state)
     MainController& form = *g_form->form;
     for (auto _ : state) {
         state.PauseTiming();
-        SearchFixture::fill(form.currentList, entries);
+        QList<QStringList> rows;
+        for (const CarnivalEntry& entry : entries)
+            rows.append({entry.carnival, entry.category, entry.carnivalRef, entry.categoryRef});
+        rows.append(QStringList()); // as a load leaves it: a trailing blank row
+        form.currentList.replaceRows(rows, 4);
         g_form->desktop.answers.clear();
         g_form->desktop.answers.enqueue(true);
         state.ResumeTiming();

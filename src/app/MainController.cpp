@@ -5,10 +5,8 @@
 #include "app/HelpDocument.h"
 #include "lists/RowOperations.h"
 #include "platform/Desktop.h"
-#include "platform/Translated.h"
 #include "platform/VersionInfo.h"
 #include "search/InactiveCheck.h"
-#include "search/QuickFinderControls.h"
 #include "site/BrowserView.h"
 #include "site/SubmitPage.h"
 
@@ -34,9 +32,6 @@ MainController::MainController(Desktop& desktop, Network& network, BrowserView& 
     : QObject(parent), desktop(desktop), network(network), currentListView(view1), newListView(view2),
       folders(folders), m_settings(std::move(settings))
 {
-    controls.setText(Controls::ListTotal, QStringLiteral("0"));
-    controls.setText(Controls::NewListTotal, QStringLiteral("0"));
-    controls.setText(Controls::ListName, QString());
     controls.setVisible(Controls::Submitting, false);
     controls.setVisible(Controls::Submitting2, false);
     controls.setVisible(Controls::SubmitProgress, false);
@@ -44,6 +39,7 @@ MainController::MainController(Desktop& desktop, Network& network, BrowserView& 
     updateEngine.URL = m_settings.updateUrl;
     updateEngine.UpdateKey = m_settings.updateKey;
     connectViews();
+    connect(&listFiles, &ListFiles::statusMessage, this, &MainController::statusMessage);
 }
 
 // The run tells the window what to show; the window disables what would disturb it.
@@ -79,10 +75,9 @@ bool MainController::dispatch(const std::function<void()>& handler)
     return desktop.runReportingErrors(handler);
 }
 
-QuickFinderController::Target MainController::quickFinderTarget()
+CarnivalList& MainController::quickFinderTarget()
 {
-    const FormTab& tab = formTab(m_activeTab == 0 ? Tab::CurrentList : Tab::NewList);
-    return {tab.grid, controls, tab.countLabel};
+    return m_activeTab == 0 ? currentList : newList;
 }
 
 void MainController::start()
@@ -92,15 +87,13 @@ void MainController::start()
         duplicateFound = false;
         if (!history.isOpen())
             openHistory();
-        loadStartList();
-        setListTotal(currentList, Controls::ListTotal);
+        listFiles.openStartList(m_settings.listFile);
         currentListView.navigate(submitPageAddress());
         // The wizard runs modally before the window is first shown.
         if (updateEngine.IsUpdatePending())
             updateWizard.showUpdateWizard();
-        controls.setText(Controls::StatusBar,
-                         tr("Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. "
-                            "License: GNU GPL 3 or later."));
+        emit statusMessage(tr("Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. "
+                              "License: GNU GPL 3 or later."));
     });
 }
 
@@ -109,14 +102,6 @@ bool MainController::confirmClose()
     bool closing = false;
     dispatch([this, &closing] { closing = listFiles.offerToSaveChanges(); });
     return closing;
-}
-
-// A list named on the command line takes the state file's place; one that cannot be read is
-// said, and the state file's list opens instead.
-void MainController::loadStartList()
-{
-    if (m_settings.listFile.isEmpty() || !listFiles.openListAtStart(m_settings.listFile))
-        reopenLastList();
 }
 
 void MainController::close()
@@ -152,10 +137,7 @@ void MainController::tabChanged(int tab)
     // Without the keyboard focus at start (focus stealing prevented), the tab is first shown blank.
     if (tab == 1)
         loadSecondView();
-    const QString caption = translated(QuickFinder::kContext, tab == 0 ? QuickFinder::kAddToCurrentList
-                                                                       : QuickFinder::kAddToNewList);
-    quickFinder.setAddCaption(caption);
-    emit quickFinderTargetChanged(caption);
+    quickFinder.setAddTarget(tab == 0 ? Tab::CurrentList : Tab::NewList);
 }
 
 void MainController::tabsFocused()
@@ -169,11 +151,6 @@ void MainController::loadSecondView()
         return;
     m_secondViewNavigated = true;
     newListView.navigate(submitPageAddress());
-}
-
-void MainController::setListTotal(const CarnivalList& grid, const QString& label)
-{
-    controls.setText(label, QString::number(grid.carnivalCount()));
 }
 
 // An opened list sets the form to its first row, as selecting that row does.
@@ -256,14 +233,13 @@ void MainController::deleteRow(Tab tab)
     CarnivalList& grid = form.grid;
     if (grid.isEmptyList())
         return;
-    deleteGridRow(grid, grid.currentRow(), desktop);
+    deleteGridRow(grid, grid.currentRow());
     if (tab == Tab::NewList) {
         // The new list keeps the form on the row that takes the deleted one's place.
         if (grid.rows() > 1)
             grid.setCurrentRow(grid.rows() - 2);
         setCarnival(grid.cell(Column::CarnivalRef, grid.currentRow()), form.view);
     }
-    setListTotal(grid, form.countLabel);
 }
 
 void MainController::clearList(Tab tab)
@@ -278,15 +254,14 @@ void MainController::clearList(Tab tab)
                              "Changes are not permanent until you click \"Save\""),
                           Desktop::Icon::Warning))
         return;
-    controls.setText(form.countLabel, QStringLiteral("0"));
-    clearAllRows(form.grid, desktop);
+    clearAllRows(form.grid);
 }
 
 void MainController::checkInactives()
 {
     if (runBlocks(Tab::CurrentList))
         return;
-    InactiveCheck(desktop, m_page, currentListView, currentList, controls).checkInactives();
+    InactiveCheck(desktop, m_page, currentListView, currentList).checkInactives();
 }
 
 void MainController::openHelp()
@@ -341,11 +316,6 @@ FormTab MainController::firstTab()
     return FormTab{
         .view = currentListView,
         .grid = currentList,
-        .countLabel = Controls::ListTotal,
-        .addButton = Controls::AddItem,
-        .backButton = Controls::Back,
-        .forwardButton = Controls::Forward,
-        .refreshButton = Controls::Refresh,
         .noDocumentError = tr("Couldn't convert the EmbeddedWB1.Document to an IHTMLDocument2"),
         .addErrorCoversChecks = false,
         .selectionNavigatesBack = true,
@@ -358,16 +328,21 @@ FormTab MainController::secondTab()
     return FormTab{
         .view = newListView,
         .grid = newList,
-        .countLabel = Controls::NewListTotal,
-        .addButton = Controls::AddNew,
-        .backButton = Controls::NewListBack,
-        .forwardButton = Controls::NewListForward,
-        .refreshButton = Controls::NewListRefresh,
         .noDocumentError = tr("Couldn't convert the WebBrowser2.Document to an IHTMLDocument2"),
         .addErrorCoversChecks = true,
         .selectionNavigatesBack = false,
         .addFocusSkipsOnlyCarnival = false,
     };
+}
+
+void MainController::navigationStateChanged(Tab tab, int command, bool enable)
+{
+    NavigationState& state = m_navigation[tab == Tab::CurrentList ? 0 : 1];
+    const NavigationState after = PageAccess::navigationAfter(formTab(tab), state, command, enable);
+    if (after == state)
+        return;
+    state = after;
+    emit navigationChanged(tab, state);
 }
 
 // The views' events run as handlers: an error they do not trap reaches the general error report.

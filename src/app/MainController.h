@@ -10,6 +10,7 @@
 #include "search/QuickFinderController.h"
 #include "site/CarnivalOptions.h"
 #include "site/FormTab.h"
+#include "site/NavigationState.h"
 #include "site/PageAccess.h"
 #include "site/PostDetails.h"
 #include "site/ScratchValues.h"
@@ -45,13 +46,14 @@ public:
     Network& network;
     BrowserView& currentListView;
     BrowserView& newListView;
-    CarnivalList currentList{QStringLiteral("currentListGrid")};
-    CarnivalList newList{QStringLiteral("newListGrid")};
+    CarnivalList currentList;
+    CarnivalList newList;
+    /// The run's captions, progress and status lines, until the run tells them by signals.
     ControlStates controls{Controls::all()};
     bool duplicateFound = false;
     ScratchValues scratch;
     const Folders& folders;
-    ListFiles listFiles{desktop, currentList, newList, controls, folders};
+    ListFiles listFiles{desktop, currentList, newList, folders};
     /// The post's details that the first tab's form gets back whenever it loads empty.
     PostDetails postDetails;
     UpdateEngine updateEngine{desktop, network, folders};
@@ -59,7 +61,7 @@ public:
     UpdateWizardLauncher updateWizard{updateEngine, nullptr};
     /// The Quick Finder's logic; Add fills the list of the active tab.
     QuickFinderController quickFinder{desktop, currentListView, scratch,
-                                      [this] { return quickFinderTarget(); }};
+                                      [this]() -> CarnivalList& { return quickFinderTarget(); }};
 
     const AppSettings& settings() const { return m_settings; }
     /// The submission form's address.
@@ -84,8 +86,6 @@ public:
 
     // Lists.
     void deleteRow(Tab tab);
-    /// The tab's size label after its rows changed by other means (an undo).
-    void showListTotal(Tab tab) { setListTotal(formTab(tab).grid, formTab(tab).countLabel); }
     void clearList(Tab tab);
     void openList();
     /// A list dropped on the window or chosen from File > Open Recent.
@@ -140,13 +140,15 @@ public:
     {
         if (tab == Tab::CurrentList && m_submitter.isSubmitting())
             return;
-        m_options.selectionChanged(formTab(tab));
+        m_options.selectionChanged(formTab(tab), m_addFocused(tab));
     }
+    /// Tells whether the tab's add button has the keyboard focus: then a selection leaves the
+    /// form's carnival alone. Without one the button never has it.
+    void setAddFocusProbe(std::function<bool(Tab)> probe) { m_addFocused = std::move(probe); }
     void pageLoaded(Tab tab) { m_page.pageLoaded(formTab(tab)); }
-    void navigationStateChanged(Tab tab, int command, bool enable)
-    {
-        m_page.navigationStateChanged(formTab(tab), command, enable);
-    }
+    /// The view of the tab changed the state of a navigation command (1 forward, 2 back).
+    void navigationStateChanged(Tab tab, int command, bool enable);
+    NavigationState navigation(Tab tab) const { return m_navigation[tab == Tab::CurrentList ? 0 : 1]; }
     void refreshPage(Tab tab);
     void resetPage(Tab tab);
 
@@ -171,8 +173,10 @@ public:
     SqliteSubmissionHistory history;
 
 signals:
-    /// The Quick Finder window's add-button caption changed with the active tab.
-    void quickFinderTargetChanged(const QString& caption);
+    /// A line for the status bar.
+    void statusMessage(const QString& text);
+    /// Which of the tab's navigation commands can run changed.
+    void navigationChanged(Tab tab, const NavigationState& state);
     /// Help > About and the two Quick Finder buttons ask the windows to show themselves.
     void showAboutRequested();
     void showQuickFinderRequested();
@@ -185,11 +189,9 @@ signals:
     void runResumed();
 
 private:
-    void loadStartList();
     void connectSubmitter();
     /// A run under way owns the first tab: its list, its page and its form.
     bool runBlocks(Tab tab) const;
-    void setListTotal(const CarnivalList& grid, const QString& label);
     void openLink(const QString& address);
     void rememberPostDetails();
     void firstViewLoaded();
@@ -202,13 +204,15 @@ private:
     /// its tab is first shown.
     void loadSecondView();
 
-    QuickFinderController::Target quickFinderTarget();
+    CarnivalList& quickFinderTarget();
     FormTab firstTab();
     FormTab secondTab();
     const FormTab& formTab(Tab tab) const { return tab == Tab::CurrentList ? m_tab1 : m_tab2; }
     void connectViews();
-    PageAccess m_page{desktop, network, controls, scratch, SubmitPage::address(m_settings.site)};
-    CarnivalOptions m_options{m_page, desktop, controls, duplicateFound};
+    std::function<bool(Tab)> m_addFocused = [](Tab) { return false; };
+    NavigationState m_navigation[2];
+    PageAccess m_page{desktop, network, scratch, SubmitPage::address(m_settings.site)};
+    CarnivalOptions m_options{m_page, desktop, duplicateFound};
     FormTab m_tab1{firstTab()};
     FormTab m_tab2{secondTab()};
     Submitter m_submitter{m_page, desktop, m_tab1, history,

@@ -6,8 +6,6 @@
 #include "gui/WebEngineBrowserView.h"
 #include "lists/CarnivalList.h"
 #include "lists/ListFile.h"
-#include "platform/ControlNames.h"
-#include "platform/ControlStates.h"
 #include "platform/Desktop.h"
 #include "platform/Network.h"
 #include "site/FormTab.h"
@@ -110,10 +108,9 @@ QString sentences(QString text)
 struct HeadlessSubmit::Parts
 {
     explicit Parts(bool resubmit) : desktop(resubmit) {}
-    CarnivalList grid{QStringLiteral("currentListGrid")};
+    CarnivalList grid;
     HeadlessDesktop desktop;
     SystemNetwork network;
-    ControlStates controls{Controls::all()};
     ScratchValues scratch;
     SqliteSubmissionHistory history;
     WebEngineBrowserView view;
@@ -219,16 +216,11 @@ int HeadlessSubmit::prepare()
             QStringLiteral("carnivals of this list may have received this post already; nothing was sent "
                            "(--resubmit sends to all of them anyway)"),
             kNotRecorded);
-    m_parts->page = std::make_unique<PageAccess>(m_parts->desktop, m_parts->network, m_parts->controls,
-                                                 m_parts->scratch, SubmitPage::address(options.site));
+    m_parts->page = std::make_unique<PageAccess>(m_parts->desktop, m_parts->network, m_parts->scratch,
+                                                 SubmitPage::address(options.site));
     const FormTab tab{
         .view = m_parts->view,
         .grid = grid,
-        .countLabel = Controls::ListTotal,
-        .addButton = Controls::AddItem,
-        .backButton = Controls::Back,
-        .forwardButton = Controls::Forward,
-        .refreshButton = Controls::Refresh,
         .noDocumentError = QStringLiteral("The submission form is not an HTML document"),
     };
     m_parts->submitter = std::make_unique<Submitter>(*m_parts->page, m_parts->desktop, tab, history,

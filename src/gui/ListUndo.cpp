@@ -53,8 +53,7 @@ private:
 };
 } // namespace
 
-ListUndo::ListUndo(CarnivalList& list, std::function<void()> shown, QObject* parent)
-    : QObject(parent), m_list(list), m_shown(std::move(shown))
+ListUndo::ListUndo(CarnivalList& list, QObject* parent) : QObject(parent), m_list(list)
 {
     m_stack.setUndoLimit(kUndoLimit);
     connect(&list, &QAbstractItemModel::dataChanged, this, &ListUndo::listChanged);
@@ -85,8 +84,6 @@ void ListUndo::apply(const Rows& rows)
     m_list.replaceRows(rows.rows, rows.columns);
     m_list.setCurrentRow(std::min(rows.currentRow, m_list.rows() - 1));
     m_applying = false;
-    if (m_shown)
-        m_shown();
 }
 
 void ListUndo::listChanged()

@@ -18,8 +18,7 @@ class ListUndo final : public QObject
     Q_OBJECT
 
 public:
-    /// shown runs after an undo or redo changed the rows (the list's size label).
-    ListUndo(CarnivalList& list, std::function<void()> shown = {}, QObject* parent = nullptr);
+    explicit ListUndo(CarnivalList& list, QObject* parent = nullptr);
 
     QUndoStack& stack() { return m_stack; }
     /// Runs edit; when it changed the rows, the change becomes one step named text.
@@ -41,7 +40,6 @@ private:
     const Rows* expectedRows() const;
 
     CarnivalList& m_list;
-    std::function<void()> m_shown;
     QUndoStack m_stack;
     bool m_applying = false;
     bool m_checkPending = false;

@@ -51,10 +51,8 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     small.setPointSize(8);
     setFont(small);
 
-    m_currentListUndo = new ListUndo(
-        m_form.currentList, [this] { m_form.showListTotal(Tab::CurrentList); }, this);
-    m_newListUndo = new ListUndo(
-        m_form.newList, [this] { m_form.showListTotal(Tab::NewList); }, this);
+    m_currentListUndo = new ListUndo(m_form.currentList, this);
+    m_newListUndo = new ListUndo(m_form.newList, this);
     m_undoGroup = new QUndoGroup(this);
     m_undoGroup->addStack(&m_currentListUndo->stack());
     m_undoGroup->addStack(&m_newListUndo->stack());
@@ -117,6 +115,7 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     connect(&m_form.controls, &ControlStates::changed, this, &MainWindow::showControlState);
     for (const QString& control : m_form.controls.controls())
         showControlState(control);
+    bindToTheLogic();
     qApp->installEventFilter(this);
 }
 
@@ -287,17 +286,17 @@ QWidget* MainWindow::buildSubmitTab(QWidget* view)
     addButton(box, QStringLiteral("autoSubmitButton"), tr("Auto Submit"), {558, 151, 92, 20},
               tr("Automatically submit, starting from any point in your list"));
     addLabel(box, QStringLiteral("currentListCaption"), tr("Current List:"), {136, 191});
-    addLabel(box, Controls::ListName, QString(), {202, 191});
+    addLabel(box, QStringLiteral("listNameLabel"), QString(), {202, 191});
     addButton(box, QStringLiteral("changeCategoryButton"), tr("Change Category"), {436, 192, 110, 18});
     addLabel(box, QStringLiteral("listSizeCaption"), tr("List Size:"), {574, 197});
-    addLabel(box, Controls::ListTotal, QStringLiteral("0"), {622, 197});
+    addLabel(box, QStringLiteral("listTotalLabel"), QStringLiteral("0"), {622, 197});
     addLabel(box, Controls::Submitting, tr("Auto Submitting"), {314, 196});
     addLabel(box, Controls::Submitting2, tr("(Press Esc to Abort)"), {327, 216});
     addPageButtons(box, QString());
 
-    keepApart(box, QStringLiteral("currentListCaption"), Controls::ListName);
-    keepApart(box, QStringLiteral("listSizeCaption"), Controls::ListTotal);
-    auto* name = box->findChild<QLabel*>(Controls::ListName);
+    keepApart(box, QStringLiteral("currentListCaption"), QStringLiteral("listNameLabel"));
+    keepApart(box, QStringLiteral("listSizeCaption"), QStringLiteral("listTotalLabel"));
+    auto* name = box->findChild<QLabel*>(QStringLiteral("listNameLabel"));
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
@@ -339,8 +338,8 @@ QWidget* MainWindow::buildNewListTab(QWidget* view)
     addButton(box, QStringLiteral("saveNewListButton"), tr("Save List"), {527, 130, 82, 20});
     addButton(box, QStringLiteral("clearNewListButton"), tr("Clear List"), {527, 163, 82, 18});
     addLabel(box, QStringLiteral("totalAddedCaption"), tr("Total Added:"), {259, 190});
-    addLabel(box, Controls::NewListTotal, QStringLiteral("0"), {324, 190});
-    keepApart(box, QStringLiteral("totalAddedCaption"), Controls::NewListTotal);
+    addLabel(box, QStringLiteral("newListTotalLabel"), QStringLiteral("0"), {324, 190});
+    keepApart(box, QStringLiteral("totalAddedCaption"), QStringLiteral("newListTotalLabel"));
     addButton(box, QStringLiteral("changeNewCategoryButton"), tr("Change Category"), {390, 193, 99, 20});
     addPageButtons(box, QStringLiteral("newList"));
     new GroupStretcher(box, m_grid2, this);
@@ -513,6 +512,57 @@ void MainWindow::showControlState(const QString& control)
     }
     widget->setEnabled(states.isEnabled(control) && !(m_form.isSubmitting() && disturbsARun(control)));
     widget->setVisible(states.isVisible(control));
+}
+
+// The labels, the navigation buttons and the grids' focus follow the logic's signals.
+void MainWindow::bindToTheLogic()
+{
+    const auto showText = [](QLabel* label) {
+        return [label](const QString& text) {
+            label->setText(text);
+            label->adjustSize();
+        };
+    };
+    const auto showCount = [](QLabel* label) {
+        return [label](int count) {
+            label->setText(QString::number(count));
+            label->adjustSize();
+        };
+    };
+    auto* listName = findChild<QLabel*>(QStringLiteral("listNameLabel"));
+    auto* listTotal = findChild<QLabel*>(QStringLiteral("listTotalLabel"));
+    auto* newListTotal = findChild<QLabel*>(QStringLiteral("newListTotalLabel"));
+    auto* status = findChild<QLabel*>(QStringLiteral("statusPanel"));
+    connect(&m_form.listFiles, &ListFiles::listNameChanged, listName, showText(listName));
+    connect(&m_form, &MainController::statusMessage, status, &QLabel::setText);
+    connect(&m_form.currentList, &CarnivalList::carnivalCountChanged, listTotal, showCount(listTotal));
+    connect(&m_form.newList, &CarnivalList::carnivalCountChanged, newListTotal, showCount(newListTotal));
+    showCount(listTotal)(m_form.currentList.carnivalCount());
+    showCount(newListTotal)(m_form.newList.carnivalCount());
+
+    connect(&m_form.currentList, &CarnivalList::focusRequested, m_grid1, [this] { m_grid1->setFocus(); });
+    connect(&m_form.newList, &CarnivalList::focusRequested, m_grid2, [this] { m_grid2->setFocus(); });
+    m_form.setAddFocusProbe([this](Tab tab) {
+        const QString add =
+            tab == Tab::CurrentList ? QStringLiteral("addItemButton") : QStringLiteral("addNewButton");
+        const auto* button = findChild<QWidget*>(add);
+        return button && button->hasFocus();
+    });
+
+    connect(&m_form, &MainController::navigationChanged, this, &MainWindow::showNavigation);
+    showNavigation(Tab::CurrentList, m_form.navigation(Tab::CurrentList));
+    showNavigation(Tab::NewList, m_form.navigation(Tab::NewList));
+}
+
+void MainWindow::showNavigation(Tab tab, const NavigationState& state)
+{
+    const QString prefix = tab == Tab::CurrentList ? QString() : QStringLiteral("newList");
+    const auto button = [this, &prefix](const QString& base) {
+        return findChild<QWidget*>(prefix.isEmpty() ? base : prefix + base.at(0).toUpper() + base.mid(1));
+    };
+    button(QStringLiteral("backButton"))->setEnabled(state.canGoBack);
+    button(QStringLiteral("forwardButton"))->setEnabled(state.canGoForward);
+    button(QStringLiteral("refreshButton"))->setEnabled(state.canRefresh);
 }
 
 bool MainWindow::isInsideBrowser(const QWidget* widget) const

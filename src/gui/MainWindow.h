@@ -2,6 +2,7 @@
 #pragma once
 
 #include "site/FormTab.h"
+#include "site/NavigationState.h"
 
 #include <QAbstractItemView>
 #include <QHash>
@@ -59,6 +60,8 @@ private:
     void buildMenus();
     void connectButtons();
     void showControlState(const QString& control);
+    void bindToTheLogic();
+    void showNavigation(Tab tab, const NavigationState& state);
     void showUnsavedChanges();
     bool isInsideBrowser(const QWidget* widget) const;
     void handleEnter();

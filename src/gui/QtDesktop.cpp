@@ -178,7 +178,7 @@ QString QtDesktop::focusedControl() const
 
 void QtDesktop::setFocus(const QString& control)
 {
-    if (!m_window)
+    if (!m_window || control.isEmpty()) // an empty name would match any widget
         return;
     if (auto* widget = m_window->findChild<QWidget*>(control))
         widget->setFocus(Qt::OtherFocusReason);

@@ -2,10 +2,8 @@
 #include "gui/QuickFinderWindow.h"
 
 #include "gui/OwnerFocus.h"
-#include "platform/Translated.h"
 
 #include "search/QuickFinderController.h"
-#include "search/QuickFinderControls.h"
 
 #include <QAccessibleWidget>
 #include <QGroupBox>
@@ -20,6 +18,8 @@
 
 namespace {
 constexpr int kFullStop = 46;
+const char* const kAddToCurrentList = QT_TRANSLATE_NOOP("QuickFinderWindow", "Add to Current List");
+const char* const kAddToNewList = QT_TRANSLATE_NOOP("QuickFinderWindow", "Add to New List");
 
 // A plain widget window reads as a bare panel to a screen reader; this one is a window of its own.
 QAccessibleInterface* accessibleAsWindow(const QString&, QObject* object)
@@ -38,7 +38,7 @@ QuickFinderWindow::QuickFinderWindow(QuickFinderController& form,
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleAsWindow), true);
     Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("quickFinderWindow"));
-    setWindowTitle(translated(QuickFinder::kContext, QuickFinder::kWindowCaption));
+    setWindowTitle(tr("Vorlix Pro Quick Finder"));
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
@@ -46,9 +46,7 @@ QuickFinderWindow::QuickFinderWindow(QuickFinderController& form,
     move(0, 0);
     build();
 
-    connect(&form.controls, &ControlStates::changed, this, &QuickFinderWindow::showControlState);
-    for (const QString& control : form.controls.controls())
-        showControlState(control);
+    bindToTheLogic();
     connect(&form, &QuickFinderController::hideRequested, this, &QWidget::hide);
     connect(&form.results, &CarnivalList::currentRowChanged, this, &QuickFinderWindow::followCurrentRow);
     const auto follow = [this] { followCurrentRow(m_form.results.currentRow()); };
@@ -61,8 +59,8 @@ void QuickFinderWindow::build()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    auto* box = new QGroupBox(translated(QuickFinder::kContext, QuickFinder::kGroupCaption), this);
-    box->setObjectName(QuickFinder::GroupBox);
+    auto* box = new QGroupBox(tr("Quickly Locate Blog Carnivals"), this);
+    box->setObjectName(QStringLiteral("finderGroup"));
     layout->addWidget(box);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 6, 12, 6);
@@ -70,12 +68,12 @@ void QuickFinderWindow::build()
 
     auto* searchRow = new QHBoxLayout;
     auto* label = new QLabel(tr("Enter Keyword Here:"), box);
-    label->setObjectName(QuickFinder::KeywordLabel);
+    label->setObjectName(QStringLiteral("keywordLabel"));
     m_keyword = new QLineEdit(box);
-    m_keyword->setObjectName(QuickFinder::Keyword);
+    m_keyword->setObjectName(QStringLiteral("keywordBox"));
     label->setBuddy(m_keyword); // names the field for screen readers
     auto* find = new QPushButton(tr("Find"), box);
-    find->setObjectName(QuickFinder::FindButton);
+    find->setObjectName(QStringLiteral("findButton"));
     find->setFixedWidth(51);
     searchRow->addWidget(label);
     searchRow->addWidget(m_keyword, 1);
@@ -83,9 +81,9 @@ void QuickFinderWindow::build()
     boxLayout->addLayout(searchRow);
 
     m_results = new QTableView(box);
-    m_results->setObjectName(QuickFinder::Results);
+    m_results->setObjectName(QStringLiteral("resultsGrid"));
     m_results->setModel(&m_form.results);
-    m_results->setToolTip(translated(QuickFinder::kContext, QuickFinder::kResultsHint));
+    m_results->setToolTip(tr("Always multi-select in downward direction "));
     m_results->setAccessibleName(tr("Results"));
     m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_results->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -108,28 +106,29 @@ void QuickFinderWindow::build()
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this,
                 [this, handler = std::move(handler)] { m_run(handler); });
+        return button;
     };
-    addButton(QuickFinder::AddButton, translated(QuickFinder::kContext, QuickFinder::kAddToCurrentList),
-              [this] { m_form.addSelectedResults(); });
-    addButton(QuickFinder::DeleteRowButton, tr("Delete Row"), [this] { m_form.deleteCurrentResult(); });
-    addButton(QuickFinder::ClearAllButton, tr("Clear All"), [this] { m_form.clearAllResults(); });
-    addButton(QuickFinder::CloseButton, tr("Close"), [this] { m_form.closeFinder(); });
+    m_add = addButton(QStringLiteral("addResultsButton"), tr(kAddToCurrentList), [this] { m_form.add(); });
+    addButton(QStringLiteral("deleteResultButton"), tr("Delete Row"),
+              [this] { m_form.deleteCurrentResult(); });
+    addButton(QStringLiteral("clearAllResultsButton"), tr("Clear All"), [this] { m_form.clearAllResults(); });
+    addButton(QStringLiteral("closeFinderButton"), tr("Close"), [this] { m_form.closeFinder(); });
     boxLayout->addLayout(buttons);
 
     auto* totals = new QHBoxLayout;
     auto* total = new QLabel(tr("Total Results: "), box);
-    total->setObjectName(QuickFinder::TotalLabel);
-    auto* found = new QLabel(box);
-    found->setObjectName(QuickFinder::FoundResults);
-    found->setStyleSheet(QStringLiteral("color: #1b7a1b; font-weight: bold;"));
+    total->setObjectName(QStringLiteral("resultsTotalLabel"));
+    m_found = new QLabel(box);
+    m_found->setObjectName(QStringLiteral("foundResultsLabel"));
+    m_found->setStyleSheet(QStringLiteral("color: #1b7a1b; font-weight: bold;"));
     totals->addWidget(total);
-    totals->addWidget(found, 1);
+    totals->addWidget(m_found, 1);
     boxLayout->addLayout(totals);
 
     // Counted for Delete Row, never seen: it lies under the grid.
-    auto* count = new QLabel(QStringLiteral("0"), box);
-    count->setObjectName(QuickFinder::ResultCount);
-    count->hide();
+    m_count = new QLabel(QStringLiteral("0"), box);
+    m_count->setObjectName(QStringLiteral("resultCountLabel"));
+    m_count->hide();
 
     connect(find, &QPushButton::clicked, this, [this] { m_run([this] { m_form.find(); }); });
     connect(m_keyword, &QLineEdit::textEdited, this,
@@ -198,22 +197,35 @@ void QuickFinderWindow::hideEvent(QHideEvent* event)
     giveFocusBackToOwner(this);
 }
 
-void QuickFinderWindow::showControlState(const QString& control)
+void QuickFinderWindow::bindToTheLogic()
 {
-    const ControlStates& states = m_form.controls;
-    if (control == QuickFinder::Keyword) {
-        if (m_keyword->text() != states.text(control)) {
-            const int cursor = m_keyword->cursorPosition();
-            m_keyword->setText(states.text(control));
-            m_keyword->setCursorPosition(cursor);
-        }
+    connect(&m_form, &QuickFinderController::keywordChanged, this, &QuickFinderWindow::showKeyword);
+    connect(&m_form, &QuickFinderController::foundResultsChanged, m_found, &QLabel::setText);
+    connect(&m_form, &QuickFinderController::resultCountChanged, m_count,
+            [this](int count) { m_count->setText(QString::number(count)); });
+    connect(&m_form, &QuickFinderController::addTargetChanged, this, &QuickFinderWindow::showAddTarget);
+    connect(&m_form, &QuickFinderController::keywordFocusRequested, m_keyword,
+            [this] { m_keyword->setFocus(Qt::OtherFocusReason); });
+    connect(&m_form.results, &CarnivalList::focusRequested, m_results,
+            [this] { m_results->setFocus(Qt::OtherFocusReason); });
+    showKeyword(m_form.keyword());
+    m_found->setText(m_form.foundResults());
+    m_count->setText(QString::number(m_form.resultCount()));
+    showAddTarget(m_form.addTarget());
+}
+
+void QuickFinderWindow::showKeyword(const QString& keyword)
+{
+    if (m_keyword->text() == keyword)
         return;
-    }
-    QWidget* widget = findChild<QWidget*>(control);
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(states.text(control));
-    else if (auto* button = qobject_cast<QPushButton*>(widget))
-        button->setText(states.text(control));
+    const int cursor = m_keyword->cursorPosition();
+    m_keyword->setText(keyword);
+    m_keyword->setCursorPosition(cursor);
+}
+
+void QuickFinderWindow::showAddTarget(Tab tab)
+{
+    m_add->setText(tr(tab == Tab::CurrentList ? kAddToCurrentList : kAddToNewList));
 }
 
 void QuickFinderWindow::followCurrentRow(int row)

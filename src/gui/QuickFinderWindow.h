@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "site/FormTab.h"
+
 #include <QWidget>
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QuickFinderController;
 
-/// QuickFinderController, the Quick Finder window: shows the logic's results grid and control states, and
+/// QuickFinderController, the Quick Finder window: shows the logic's results grid and texts, and
 /// forwards the keyword, the selection span and every button to the logic. Modeless; Close hides it.
 class QuickFinderWindow final : public QWidget
 {
@@ -35,7 +39,9 @@ private:
     void build();
     void placeBesideOwner();
     void keepOnScreen();
-    void showControlState(const QString& control);
+    void bindToTheLogic();
+    void showKeyword(const QString& keyword);
+    void showAddTarget(Tab tab);
     void followCurrentRow(int row);
     void takeUsersSelection();
 
@@ -43,5 +49,8 @@ private:
     std::function<void(const std::function<void()>&)> m_run;
     QLineEdit* m_keyword = nullptr;
     QTableView* m_results = nullptr;
+    QPushButton* m_add = nullptr;
+    QLabel* m_found = nullptr;
+    QLabel* m_count = nullptr;
     bool m_takingSelection = false;
 };

@@ -83,7 +83,7 @@ void writeDemoList(const CarnivalCatalog& catalog)
 {
     if (QFile::exists(kDemoList))
         return;
-    CarnivalList list(QStringLiteral("DemoList"));
+    CarnivalList list;
     list.setRows(kDemoEntries + 1);
     int row = 0;
     for (const Carnival& carnival : catalog.carnivals()) {

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-CarnivalList::CarnivalList(const QString& name, QObject* parent) : QAbstractTableModel(parent)
+CarnivalList::CarnivalList(QObject* parent) : QAbstractTableModel(parent)
 {
-    setObjectName(name);
     m_rows.append(blankRow());
 }
 
@@ -25,9 +24,12 @@ void CarnivalList::setRows(int count)
             m_rows.append(blankRow());
         endInsertRows();
     } else if (count < old) {
+        const int removed =
+            static_cast<int>(std::count_if(m_rows.cbegin() + count, m_rows.cend(), holdsCarnival));
         beginRemoveRows({}, count, old - 1);
         m_rows.resize(count);
         endRemoveRows();
+        setCarnivalCount(m_carnivalCount - removed);
     }
     if (m_currentRow >= count)
         setCurrentRow(count - 1);
@@ -62,11 +64,15 @@ void CarnivalList::setCell(int column, int row, const QString& text)
     if (column >= m_columns)
         setColumns(column + 1);
     QStringList& cells = m_rows[row];
+    const bool held = holdsCarnival(cells);
     if (column >= cells.size())
         cells.resize(column + 1);
     cells[column] = text;
+    const bool holds = holdsCarnival(cells);
     const QModelIndex at = index(row, column);
     emit dataChanged(at, at, {Qt::DisplayRole});
+    if (held != holds)
+        setCarnivalCount(m_carnivalCount + (holds ? 1 : -1));
 }
 
 CarnivalEntry CarnivalList::entry(int row) const
@@ -83,10 +89,12 @@ void CarnivalList::setEntry(int row, const CarnivalEntry& entry)
     setCell(Column::CategoryRef, row, entry.categoryRef);
 }
 
-int CarnivalList::carnivalCount() const
+void CarnivalList::setCarnivalCount(int count)
 {
-    return static_cast<int>(std::ranges::count_if(
-        m_rows, [](const QStringList& row) { return !row.value(Column::Carnival).isEmpty(); }));
+    if (count == m_carnivalCount)
+        return;
+    m_carnivalCount = count;
+    emit carnivalCountChanged(count);
 }
 
 void CarnivalList::setCurrentRow(int row)
@@ -111,6 +119,7 @@ void CarnivalList::replaceRows(QList<QStringList> newRows, int columns)
     if (m_rows.isEmpty())
         m_rows.append(blankRow());
     endResetModel();
+    setCarnivalCount(static_cast<int>(std::ranges::count_if(m_rows, holdsCarnival)));
     if (m_currentRow >= rows())
         setCurrentRow(rows() - 1);
 }

@@ -17,8 +17,7 @@ class CarnivalList final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    /// name is the grid's control name, such as "currentListGrid".
-    explicit CarnivalList(const QString& name, QObject* parent = nullptr);
+    explicit CarnivalList(QObject* parent = nullptr);
 
     int rows() const { return static_cast<int>(m_rows.size()); }
     /// Never below one: growing adds blank rows, shrinking drops rows from the end.
@@ -38,7 +37,9 @@ public:
     bool isBlankRow(int row) const { return cell(Column::Carnival, row).isEmpty(); }
     bool isEmptyList() const { return rows() == 1 && isBlankRow(0); }
     /// The rows that hold a carnival: what "List Size:" and "Total Added:" show.
-    int carnivalCount() const;
+    int carnivalCount() const { return m_carnivalCount; }
+    /// Asks the grids that show this list to take the keyboard focus.
+    void requestFocus() { emit focusRequested(); }
 
     /// Replaces every row at once (a list load); keeps at least one row.
     void replaceRows(QList<QStringList> rows, int columns);
@@ -51,11 +52,16 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    void carnivalCountChanged(int count);
+    void focusRequested();
 
 private:
     QStringList blankRow() const;
+    static bool holdsCarnival(const QStringList& row) { return !row.value(Column::Carnival).isEmpty(); }
+    void setCarnivalCount(int count);
 
     QList<QStringList> m_rows;
     int m_columns = 4;
     int m_currentRow = 0;
+    int m_carnivalCount = 0;
 };

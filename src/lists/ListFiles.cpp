@@ -6,8 +6,6 @@
 #include "lists/OldListFormat.h"
 #include "lists/RowOperations.h"
 #include "lists/StateFile.h"
-#include "platform/ControlNames.h"
-#include "platform/ControlStates.h"
 #include "platform/Desktop.h"
 
 #include <QDir>
@@ -47,8 +45,8 @@ QList<Desktop::FileFilter> saveFilters()
 } // namespace
 
 ListFiles::ListFiles(Desktop& desktop, CarnivalList& currentList, CarnivalList& newList,
-                     ControlStates& controls, const Folders& folders)
-    : m_desktop(desktop), m_current(currentList), m_new(newList), m_controls(controls), m_locations(folders)
+                     const Folders& folders, QObject* parent)
+    : QObject(parent), m_desktop(desktop), m_current(currentList), m_new(newList), m_locations(folders)
 {}
 
 std::optional<QString> ListFiles::listName() const
@@ -66,13 +64,8 @@ QString ListFiles::listNameOf(const QString& path)
 void ListFiles::setListFile(const QString& path)
 {
     m_listFile = QFileInfo(path).absoluteFilePath();
-    m_controls.setText(Controls::ListName, listNameOf(path));
+    emit listNameChanged(listNameOf(path));
     m_locations.rememberRecentList(path);
-}
-
-void ListFiles::setListTotal()
-{
-    m_controls.setText(Controls::ListTotal, QString::number(m_current.carnivalCount()));
 }
 
 // Same end as clearAllRows (an empty list, row 0 current, the grid focused) in one step, so that
@@ -80,7 +73,7 @@ void ListFiles::setListTotal()
 void ListFiles::clearCurrentList()
 {
     if (!m_current.isEmptyList())
-        m_desktop.setFocus(m_current.objectName());
+        m_current.requestFocus();
     m_current.replaceRows({}, m_current.columns());
     m_current.setCurrentRow(0);
 }
@@ -116,8 +109,15 @@ void ListFiles::showOpenedList(const QString& path, const QStringList& lines)
     clearCurrentList();
     loadCurrentList(lines);
     setListFile(path);
-    setListTotal();
     m_currentChanges.markSaved();
+}
+
+// A list named on the command line takes the state file's place; one that cannot be read is
+// said, and the state file's list opens instead.
+void ListFiles::openStartList(const QString& named)
+{
+    if (named.isEmpty() || !openListAtStart(named))
+        reopenLastList();
 }
 
 bool ListFiles::openListAtStart(const QString& path)
@@ -220,7 +220,7 @@ bool ListFiles::mayReplace(const QString& path, const std::optional<QString>& ow
 
 void ListFiles::reportSaved(const QString& path, const CarnivalList& list)
 {
-    m_controls.setText(Controls::StatusBar, savedMessage(listNameOf(path), carnivalCount(list)));
+    emit statusMessage(savedMessage(listNameOf(path), carnivalCount(list)));
 }
 
 bool ListFiles::saveCurrentListFrom(const QString& start)

@@ -4,27 +4,26 @@
 #include "lists/FileLocations.h"
 #include "lists/UnsavedChanges.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class CarnivalList;
-class ControlStates;
 class Desktop;
 class Folders;
 
 /// The list-file commands of the main window: Open List, Save, Save List, the start-up load
 /// (with the conversion of old-format lists) and the state file written at close. Owns the
-/// current list's link to its file, which the list-name label shows.
-class ListFiles final
+/// current list's link to its file, whose name the window shows.
+class ListFiles final : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(ListFiles)
+    Q_OBJECT
 
 public:
-    ListFiles(Desktop& desktop, CarnivalList& currentList, CarnivalList& newList, ControlStates& controls,
-              const Folders& folders);
+    ListFiles(Desktop& desktop, CarnivalList& currentList, CarnivalList& newList, const Folders& folders,
+              QObject* parent = nullptr);
 
     /// Start-up: reopens the list that the state file names, converting an old-format list when
     /// the user agrees. Errors are thrown with the system's reason.
@@ -32,6 +31,9 @@ public:
     /// Start-up with a list named on the command line, opened as Open List opens it. One that
     /// cannot be read is said in a message and changes nothing; returns whether it was opened.
     bool openListAtStart(const QString& path);
+    /// Start-up: the list named on the command line (named, when not empty); when there is none
+    /// or it cannot be read, the state file's list. Errors of the latter are thrown.
+    void openStartList(const QString& named);
     /// Close: names the current list's file in the state file; without one it is left as it is.
     void saveState();
 
@@ -63,13 +65,19 @@ public:
     const UnsavedChanges& currentListChanges() const { return m_currentChanges; }
     const UnsavedChanges& newListChanges() const { return m_newChanges; }
 
-    /// The list-name label's line: none until a list is loaded, opened or saved.
+    /// The current list's name as the window shows it: none until a list is loaded, opened or saved.
     std::optional<QString> listName() const;
     /// Full path of the current list's file, when it has one.
     const std::optional<QString>& listFile() const { return m_listFile; }
 
-    /// The name that the label shows for a file: its name without folder and extension.
+    /// The name that the window shows for a file: its name without folder and extension.
     static QString listNameOf(const QString& path);
+
+signals:
+    /// The current list has a file of another name.
+    void listNameChanged(const QString& name);
+    /// A line for the status bar, such as the one that says a list was saved.
+    void statusMessage(const QString& text);
 
 private:
     void showOpenedList(const QString& path, const QStringList& lines);
@@ -87,12 +95,10 @@ private:
     bool offerToSave(const QString& name, const std::function<bool()>& save);
     bool newListNeedsSaving() const;
     QString startFolder() const;
-    void setListTotal();
 
     Desktop& m_desktop;
     CarnivalList& m_current;
     CarnivalList& m_new;
-    ControlStates& m_controls;
     std::optional<QString> m_listFile;
     std::optional<QString> m_newListFile; // where the new list was last saved
     UnsavedChanges m_currentChanges{m_current};

@@ -2,9 +2,8 @@
 #include "lists/RowOperations.h"
 
 #include "lists/CarnivalList.h"
-#include "platform/Desktop.h"
 
-void deleteGridRow(CarnivalList& grid, int r, Desktop& desktop)
+void deleteGridRow(CarnivalList& grid, int r)
 {
     const int count = grid.rows();
     if (r >= 0 && r < count) {
@@ -12,17 +11,17 @@ void deleteGridRow(CarnivalList& grid, int r, Desktop& desktop)
             grid.setEntry(row, grid.entry(row + 1));
         grid.setEntry(count - 1, {});
     }
-    desktop.setFocus(grid.objectName());
+    grid.requestFocus();
     if (count > 1)
         grid.setRows(count - 1);
 }
 
 // The end state of deleting the current row until the list is empty, in one step: a row-by-row
 // delete shifts every row below each time, which would stall on a long list.
-void clearAllRows(CarnivalList& grid, Desktop& desktop)
+void clearAllRows(CarnivalList& grid)
 {
     if (!grid.isEmptyList()) {
-        desktop.setFocus(grid.objectName());
+        grid.requestFocus();
         grid.setRows(1);
         grid.setEntry(0, {});
     }

@@ -3,8 +3,6 @@
 
 #include "lists/CarnivalList.h"
 #include "lists/RowOperations.h"
-#include "platform/ControlNames.h"
-#include "platform/ControlStates.h"
 #include "platform/Desktop.h"
 #include "platform/Translated.h"
 #include "search/DropDownMarkup.h"
@@ -65,9 +63,7 @@ void InactiveCheck::checkCarnivals()
                                 Desktop::Icon::Question))
             return;
         removeRows(findings.refs);
-        setListTotal();
     } catch (const PageError&) {
-        setListTotal();
         m_desktop.showMessage(tr("The website appears to be offline, or has not finished loading\n\n"
                                  "Check your internet connection"));
     }
@@ -106,11 +102,6 @@ void InactiveCheck::removeRows(const QStringList& refs)
     CarnivalList& grid = m_list;
     for (const QString& ref : refs) {
         if (selectRowByRef(grid, ref))
-            deleteGridRow(grid, grid.currentRow(), m_desktop);
+            deleteGridRow(grid, grid.currentRow());
     }
-}
-
-void InactiveCheck::setListTotal()
-{
-    m_controls.setText(Controls::ListTotal, QString::number(m_list.carnivalCount()));
 }

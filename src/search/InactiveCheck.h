@@ -8,7 +8,6 @@
 
 class BrowserView;
 class CarnivalList;
-class ControlStates;
 class Desktop;
 class PageAccess;
 
@@ -21,9 +20,8 @@ class InactiveCheck final
     Q_DECLARE_TR_FUNCTIONS(InactiveCheck)
 
 public:
-    InactiveCheck(Desktop& desktop, PageAccess& page, BrowserView& view, CarnivalList& list,
-                  ControlStates& controls)
-        : m_desktop(desktop), m_page(page), m_view(view), m_list(list), m_controls(controls)
+    InactiveCheck(Desktop& desktop, PageAccess& page, BrowserView& view, CarnivalList& list)
+        : m_desktop(desktop), m_page(page), m_view(view), m_list(list)
     {}
 
     /// The button's handler: the connection and list-size guards, then the check.
@@ -44,11 +42,9 @@ private:
     bool onSubmitPage();
     Findings findInactive(const QSet<QString>& offered);
     void removeRows(const QStringList& refs);
-    void setListTotal();
 
     Desktop& m_desktop;
     PageAccess& m_page;
     BrowserView& m_view;
     CarnivalList& m_list;
-    ControlStates& m_controls;
 };

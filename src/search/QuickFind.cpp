@@ -3,9 +3,7 @@
 
 #include "lists/CarnivalList.h"
 #include "lists/RowOperations.h"
-#include "platform/ControlStates.h"
 #include "search/DropDownMarkup.h"
-#include "search/QuickFinderControls.h"
 #include "site/BrowserView.h"
 #include "site/SubmitPage.h"
 
@@ -26,14 +24,13 @@ void appendResults(CarnivalList& results, const QList<DropDownOption>& found)
     const int first = results.rows() - 1;
     results.setRows(results.rows() + static_cast<int>(found.size()));
     for (int i = 0; i < found.size(); ++i) {
-        results.setCell(QuickFinder::kNameColumn, first + i, found[i].text);
-        results.setCell(QuickFinder::kRefColumn, first + i, found[i].value);
+        results.setCell(ResultColumn::Name, first + i, found[i].text);
+        results.setCell(ResultColumn::Ref, first + i, found[i].value);
     }
 }
 } // namespace
 
-std::optional<int> QuickFind(BrowserView& view, const QString& keyword, CarnivalList& results,
-                             ControlStates& controls)
+std::optional<int> QuickFind(BrowserView& view, const QString& keyword, CarnivalList& results)
 {
     const QList<Element> dropDowns = view.elementsNamed(QString::fromLatin1(SubmitPage::kCarnivalSelect));
     if (dropDowns.isEmpty())
@@ -42,7 +39,6 @@ std::optional<int> QuickFind(BrowserView& view, const QString& keyword, Carnival
     found.removeIf(isPlaceholder);
     appendResults(results, found);
     const int count = static_cast<int>(found.size());
-    controls.setText(QuickFinder::FoundResults, foundResultsText(count, keyword));
     results.setCurrentRow(results.rows() - count - 1);
     return count;
 }

@@ -4,9 +4,7 @@
 #include "lists/CarnivalList.h"
 #include "lists/RowOperations.h"
 #include "platform/Desktop.h"
-#include "platform/Translated.h"
 #include "search/QuickFind.h"
-#include "search/QuickFinderControls.h"
 #include "site/ScratchValues.h"
 
 #include <algorithm>
@@ -17,42 +15,35 @@ constexpr int kFullStop = 46;
 } // namespace
 
 QuickFinderController::QuickFinderController(Desktop& desktop, BrowserView& view, ScratchValues& scratch,
-                                             std::function<Target()> target, QObject* parent)
-    : QObject(parent), results(QuickFinder::Results), controls(QuickFinder::all()), m_desktop(desktop),
-      m_view(view), m_scratch(scratch), m_target(std::move(target))
+                                             std::function<CarnivalList&()> target, QObject* parent)
+    : QObject(parent), m_desktop(desktop), m_view(view), m_scratch(scratch), m_target(std::move(target))
 {
-    results.setColumns(QuickFinder::kResultColumns);
-    // The window's texts: one context with the window's own.
-    const auto text = [](const char* source) {
-        return QCoreApplication::translate(QuickFinder::kContext, source);
-    };
-    controls.setText(QuickFinder::KeywordLabel, text("Enter Keyword Here:"));
-    controls.setText(QuickFinder::Keyword, QString());
-    controls.setText(QuickFinder::FindButton, text("Find"));
-    controls.setText(QuickFinder::DeleteRowButton, text("Delete Row"));
-    controls.setText(QuickFinder::ClearAllButton, text("Clear All"));
-    controls.setText(QuickFinder::CloseButton, text("Close"));
-    controls.setText(QuickFinder::TotalLabel, text("Total Results: "));
-    controls.setText(QuickFinder::GroupBox, translated(QuickFinder::kContext, QuickFinder::kGroupCaption));
-    controls.setText(QuickFinder::FoundResults, QString());
-    controls.setText(QuickFinder::ResultCount, QStringLiteral("0"));
-    controls.setText(QuickFinder::AddButton,
-                     translated(QuickFinder::kContext, QuickFinder::kAddToCurrentList));
+    results.setColumns(ResultColumn::Count);
 }
 
-void QuickFinderController::setAddCaption(const QString& caption)
+void QuickFinderController::setAddTarget(Tab tab)
 {
-    controls.setText(QuickFinder::AddButton, caption);
-}
-
-QString QuickFinderController::keyword() const
-{
-    return controls.text(QuickFinder::Keyword);
+    if (tab == m_addTarget)
+        return;
+    m_addTarget = tab;
+    emit addTargetChanged(tab);
 }
 
 void QuickFinderController::keywordEdited(const QString& text)
 {
-    controls.setText(QuickFinder::Keyword, text.toLower());
+    const QString keyword = text.toLower();
+    if (keyword == m_keyword)
+        return;
+    m_keyword = keyword;
+    emit keywordChanged(keyword);
+}
+
+void QuickFinderController::setFoundResults(const QString& text)
+{
+    if (text == m_foundResults)
+        return;
+    m_foundResults = text;
+    emit foundResultsChanged(text);
 }
 
 void QuickFinderController::setSelectionSpan(int first, int last)
@@ -69,7 +60,11 @@ void QuickFinderController::collapseSelection()
 
 void QuickFinderController::setResultCount()
 {
-    controls.setText(QuickFinder::ResultCount, QString::number(results.rows() - 1));
+    const int count = results.rows() - 1;
+    if (count == m_resultCount)
+        return;
+    m_resultCount = count;
+    emit resultCountChanged(count);
 }
 
 bool QuickFinderController::isTrailingBlankRow(int row) const
@@ -79,7 +74,7 @@ bool QuickFinderController::isTrailingBlankRow(int row) const
 
 void QuickFinderController::find()
 {
-    m_desktop.runReportingErrors([this] { Find(); });
+    m_desktop.runReportingErrors([this] { findMatches(); });
 }
 
 void QuickFinderController::keywordKeyTyped(int character)
@@ -88,29 +83,30 @@ void QuickFinderController::keywordKeyTyped(int character)
         find();
 }
 
-void QuickFinderController::Find()
+void QuickFinderController::findMatches()
 {
     results.setCurrentRow(results.rows() - 1);
     collapseSelection();
-    QuickFind(m_view, keyword(), results, controls);
+    if (const std::optional<int> found = QuickFind(m_view, keyword(), results))
+        setFoundResults(foundResultsText(*found, keyword()));
     collapseSelection();
     setResultCount();
 }
 
-void QuickFinderController::addSelectedResults()
+void QuickFinderController::add()
 {
-    m_desktop.runReportingErrors([this] { Add(); });
+    m_desktop.runReportingErrors([this] { addSelection(); });
 }
 
 // Works downward from the current row: an added result leaves the grid and the next one moves up
 // into the current row; a result already in the list is marked and stepped over. The added rows
 // are taken out in one pass at the end, so a large selection costs no more than one pass per row.
-void QuickFinderController::Add()
+void QuickFinderController::addSelection()
 {
     if (results.isBlankRow(results.currentRow()))
         return;
     const int count = m_selectionBottom - m_selectionTop + 1;
-    const Target target = m_target();
+    CarnivalList& target = m_target();
     QList<int> added;
     int row = results.currentRow();
     for (int i = 0; i < count && !results.isBlankRow(row); ++i) {
@@ -126,20 +122,18 @@ void QuickFinderController::Add()
 }
 
 // True when the result went to the target list; false when the list holds it already.
-bool QuickFinderController::addResult(int row, const Target& to)
+bool QuickFinderController::addResult(int row, CarnivalList& target)
 {
-    CarnivalList& target = to.list;
-    const QString name = results.cell(QuickFinder::kNameColumn, row);
-    const QString ref = results.cell(QuickFinder::kRefColumn, row);
+    const QString name = results.cell(ResultColumn::Name, row);
+    const QString ref = results.cell(ResultColumn::Ref, row);
     if (containsCarnival(target, ref)) {
-        results.setCell(QuickFinder::kNameColumn, row, tr("THIS CARNIVAL ALREADY IN LIST (%1)").arg(name));
+        results.setCell(ResultColumn::Name, row, tr("THIS CARNIVAL ALREADY IN LIST (%1)").arg(name));
         return false;
     }
     if (!target.isBlankRow(target.rows() - 1))
         appendBlankRow(target);
     target.setEntry(target.rows() - 1, {name, QStringLiteral("No Category"), ref, QStringLiteral("0")});
     appendBlankRow(target);
-    to.controls.setText(to.countLabel, QString::number(target.carnivalCount()));
     return true;
 }
 
@@ -160,7 +154,7 @@ void QuickFinderController::removeResults(const QList<int>& rows)
         ++write;
     }
     results.setRows(write);
-    m_desktop.setFocus(QuickFinder::Results);
+    results.requestFocus();
     setResultCount();
 }
 
@@ -168,7 +162,7 @@ void QuickFinderController::deleteResultRow(int r)
 {
     if (r < 0 || r >= results.rows() || isTrailingBlankRow(r))
         return;
-    deleteGridRow(results, r, m_desktop);
+    deleteGridRow(results, r);
     setResultCount();
 }
 
@@ -180,8 +174,8 @@ void QuickFinderController::deleteCurrentResult()
     deleteResultRow(row);
     if (results.rows() <= 1)
         clearResults();
-    if (controls.text(QuickFinder::ResultCount) == QStringLiteral("0"))
-        controls.setText(QuickFinder::FoundResults, QString());
+    if (m_resultCount == 0)
+        setFoundResults(QString());
     collapseSelection();
 }
 
@@ -201,8 +195,8 @@ void QuickFinderController::clearResults()
     results.setCurrentRow(0);
     collapseSelection();
     m_scratch.markup.clear();
-    controls.setText(QuickFinder::ResultCount, QStringLiteral("0"));
-    controls.setText(QuickFinder::FoundResults, QString());
+    setResultCount();
+    setFoundResults(QString());
 }
 
 void QuickFinderController::clearAllResults()
@@ -218,5 +212,5 @@ void QuickFinderController::closeFinder()
 
 void QuickFinderController::activated()
 {
-    m_desktop.setFocus(QuickFinder::Keyword);
+    emit keywordFocusRequested();
 }

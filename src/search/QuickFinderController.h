@@ -2,7 +2,7 @@
 #pragma once
 
 #include "lists/CarnivalList.h"
-#include "platform/ControlStates.h"
+#include "site/FormTab.h"
 
 #include <QObject>
 #include <QString>
@@ -15,38 +15,37 @@ struct ScratchValues;
 
 /// The Quick Finder window's logic: a keyword search over the submission form's carnivals whose
 /// results the user sifts and adds to the list of the main window's active tab. The window in
-/// gui/ shows the results grid and the control states and forwards the user's events here.
+/// gui/ shows the results grid and the texts below and forwards the user's events here.
 ///
 /// The results grid always ends with one blank row, which the next search writes into.
 class QuickFinderController final : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString keyword READ keyword NOTIFY keywordChanged)
+    Q_PROPERTY(int resultCount READ resultCount NOTIFY resultCountChanged)
+    Q_PROPERTY(QString foundResults READ foundResults NOTIFY foundResultsChanged)
 
 public:
-    /// The list that Add writes into (the main window's active tab) and the label that counts it.
-    struct Target
-    {
-        CarnivalList& list;
-        ControlStates& controls;
-        QString countLabel;
-    };
-
-    /// view shows the submission form that the search reads; target names the list Add fills.
+    /// view shows the submission form that the search reads; target gives the list Add fills (the
+    /// main window's active tab).
     QuickFinderController(Desktop& desktop, BrowserView& view, ScratchValues& scratch,
-                          std::function<Target()> target, QObject* parent = nullptr);
+                          std::function<CarnivalList&()> target, QObject* parent = nullptr);
 
-    /// The add button's caption follows the main window's active tab.
-    void setAddCaption(const QString& caption);
+    /// The list Add fills follows the main window's active tab; the add button says which.
+    Tab addTarget() const { return m_addTarget; }
+    void setAddTarget(Tab tab);
 
     /// The results grid (results): carnival name in column 0, ref in column 1.
     CarnivalList results;
-    /// Captions and labels by object name (QuickFinderControls.h), the keyword box's text included.
-    ControlStates controls;
 
-    QString keyword() const;
+    QString keyword() const { return m_keyword; }
     /// The keyword box's text after the user typed or pasted into it; its letters are kept in
-    /// lower case, and the box follows the state "keywordBox".
+    /// lower case, and the box follows keywordChanged.
     void keywordEdited(const QString& text);
+    /// The results the grid holds, its trailing blank row not counted.
+    int resultCount() const { return m_resultCount; }
+    /// "3 Results found for "money"" after a search; empty when there are no results to speak of.
+    QString foundResults() const { return m_foundResults; }
 
     /// The user's selection in the results grid spans rows first to last (in either order). Call
     /// it after the grid's current row (the row where the selection began) has been set. The
@@ -60,7 +59,7 @@ public:
     /// Enter (13) runs Find.
     void keywordKeyTyped(int character);
     /// Add: the selected results go to the list of the main window's active tab.
-    void addSelectedResults();
+    void add();
     /// Delete Row.
     void deleteCurrentResult();
     /// The full stop deletes the current result.
@@ -72,16 +71,23 @@ public:
 
     /// Removes result row r; the trailing blank row and rows outside the grid are left alone.
     void deleteResultRow(int r);
-    /// The results become a single blank row and both result labels are reset.
+    /// The results become a single blank row; the result count and the found-results text are reset.
     void clearResults();
 
 signals:
     void hideRequested();
+    void keywordChanged(const QString& keyword);
+    void resultCountChanged(int count);
+    void foundResultsChanged(const QString& text);
+    void addTargetChanged(Tab tab);
+    /// The keyword box is to take the keyboard focus (the window came to the front).
+    void keywordFocusRequested();
 
 private:
-    void Find();
-    void Add();
-    bool addResult(int row, const Target& to);
+    void findMatches();
+    void addSelection();
+    bool addResult(int row, CarnivalList& target);
+    void setFoundResults(const QString& text);
     void removeResults(const QList<int>& rows);
     bool isTrailingBlankRow(int row) const;
     void setResultCount();
@@ -90,7 +96,11 @@ private:
     Desktop& m_desktop;
     BrowserView& m_view;
     ScratchValues& m_scratch;
-    std::function<Target()> m_target;
+    std::function<CarnivalList&()> m_target;
+    Tab m_addTarget = Tab::CurrentList;
+    QString m_keyword;
+    QString m_foundResults;
+    int m_resultCount = 0;
     int m_selectionTop = 0;
     int m_selectionBottom = 0;
 };

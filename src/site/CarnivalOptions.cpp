@@ -3,7 +3,6 @@
 
 #include "lists/CarnivalList.h"
 #include "lists/RowOperations.h"
-#include "platform/ControlStates.h"
 #include "platform/Desktop.h"
 #include "platform/Translated.h"
 #include "site/BrowserView.h"
@@ -47,9 +46,8 @@ bool truthOf(const QString& value)
 }
 } // namespace
 
-CarnivalOptions::CarnivalOptions(PageAccess& page, Desktop& desktop, ControlStates& controls,
-                                 bool& duplicateFound)
-    : m_page(page), m_desktop(desktop), m_controls(controls), m_duplicateFound(duplicateFound)
+CarnivalOptions::CarnivalOptions(PageAccess& page, Desktop& desktop, bool& duplicateFound)
+    : m_page(page), m_desktop(desktop), m_duplicateFound(duplicateFound)
 {}
 
 void CarnivalOptions::reportingPageErrors(const std::function<void()>& steps)
@@ -59,11 +57,6 @@ void CarnivalOptions::reportingPageErrors(const std::function<void()>& steps)
     } catch (const std::exception&) {
         m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));
     }
-}
-
-void CarnivalOptions::setCount(const FormTab& tab)
-{
-    m_controls.setText(tab.countLabel, QString::number(tab.grid.carnivalCount()));
 }
 
 void CarnivalOptions::addChosenCarnival(const FormTab& tab)
@@ -114,7 +107,7 @@ void CarnivalOptions::addChosen(const FormTab& tab)
     }
     CarnivalList& grid = tab.grid;
     if (grid.isBlankRow(grid.rows() - 1))
-        deleteGridRow(grid, grid.rows() - 1, m_desktop);
+        deleteGridRow(grid, grid.rows() - 1);
     grid.setCurrentRow(0);
     const bool added = addCarnival(tab.view, tab.grid);
     if (m_duplicateFound) {
@@ -124,7 +117,6 @@ void CarnivalOptions::addChosen(const FormTab& tab)
     // A category read without its carnival would land in whatever row is last.
     if (added)
         addCategories(tab.view, tab.grid);
-    setCount(tab);
     m_duplicateFound = false;
 }
 
@@ -194,7 +186,7 @@ bool CarnivalOptions::addCarnival(BrowserView& view, CarnivalList& grid)
                     m_desktop.showMessage(translated("CarnivalOptions", kAlreadyListed));
                     grid.setCurrentRow(target);
                     if (append)
-                        deleteGridRow(grid, grid.rows(), m_desktop);
+                        deleteGridRow(grid, grid.rows());
                     m_duplicateFound = true;
                     return false;
                 }
@@ -268,11 +260,10 @@ void CarnivalOptions::changeCategories(BrowserView& view, CarnivalList& grid)
     });
 }
 
-void CarnivalOptions::selectionChanged(const FormTab& tab)
+void CarnivalOptions::selectionChanged(const FormTab& tab, bool addFocused)
 {
     if (!m_page.isOnline())
         return;
-    const bool addFocused = m_desktop.focusedControl() == tab.addButton;
     if (addFocused && !tab.addFocusSkipsOnlyCarnival)
         return;
     if (!m_page.onDefaultPage(tab.view)) {

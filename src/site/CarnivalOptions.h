@@ -9,14 +9,13 @@
 #include <functional>
 
 class CarnivalList;
-class ControlStates;
 class PageAccess;
 class Desktop;
 struct FormTab;
 
 /// Builds lists from the submission form and sets the form from a list: Add Item / Add, Change
 /// Category and the selection handlers of both grids. One routine serves both tabs; a FormTab
-/// carries the tab's view, list, controls and differences.
+/// carries the tab's view, list and differences.
 class CarnivalOptions final
 {
     Q_DECLARE_TR_FUNCTIONS(CarnivalOptions)
@@ -35,7 +34,7 @@ public:
         QT_TRANSLATE_NOOP("CarnivalOptions", "Nothing was added: the form no longer offers %1."));
 
     /// duplicateFound is the main window's flag for a carnival found already in a list.
-    CarnivalOptions(PageAccess& page, Desktop& desktop, ControlStates& controls, bool& duplicateFound);
+    CarnivalOptions(PageAccess& page, Desktop& desktop, bool& duplicateFound);
 
     /// Add Item / Add: appends the carnival and category chosen in the tab's form to its list.
     void addChosenCarnival(const FormTab& tab);
@@ -49,8 +48,9 @@ public:
     void changeCategory(const FormTab& tab);
     void changeCategories(BrowserView& view, CarnivalList& grid);
 
-    /// The user moved the tab's list selection: set the form to the current row.
-    void selectionChanged(const FormTab& tab);
+    /// The user moved the tab's list selection: set the form to the current row. While the tab's
+    /// add button has the focus the carnival stays (first tab) or nothing changes (second tab).
+    void selectionChanged(const FormTab& tab, bool addFocused);
 
 private:
     bool prepareAdd(const FormTab& tab);
@@ -59,10 +59,8 @@ private:
     QString categoryRefusal(BrowserView& view, Element carnival, const QString& carnivalRef);
     QString chosenText(BrowserView& view, Element select, const QString& value);
     void reportingPageErrors(const std::function<void()>& steps);
-    void setCount(const FormTab& tab);
 
     PageAccess& m_page;
     Desktop& m_desktop;
-    ControlStates& m_controls;
     bool& m_duplicateFound;
 };

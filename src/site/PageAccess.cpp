@@ -2,7 +2,6 @@
 #include "site/PageAccess.h"
 
 #include "lists/CarnivalList.h"
-#include "platform/ControlStates.h"
 #include "platform/Desktop.h"
 #include "platform/Network.h"
 #include "platform/Translated.h"
@@ -19,10 +18,8 @@ constexpr int kForwardCommand = 1;
 constexpr int kBackCommand = 2;
 } // namespace
 
-PageAccess::PageAccess(Desktop& desktop, const Network& network, ControlStates& controls,
-                       ScratchValues& scratch, QString address)
-    : m_desktop(desktop), m_network(network), m_controls(controls), m_scratch(scratch),
-      m_address(std::move(address))
+PageAccess::PageAccess(Desktop& desktop, const Network& network, ScratchValues& scratch, QString address)
+    : m_desktop(desktop), m_network(network), m_scratch(scratch), m_address(std::move(address))
 {}
 
 bool PageAccess::isOnline() const
@@ -84,14 +81,14 @@ void PageAccess::setCarnival(const QString& ref, BrowserView& view)
     }
 }
 
-void PageAccess::setCategory(const QString& ref, BrowserView& view, const CarnivalList& grid)
+void PageAccess::setCategory(const QString& ref, BrowserView& view, CarnivalList& grid)
 {
     try {
         for (const Element select : view.elementsNamed(kCategorySelect))
             view.setAttribute(select, kValue, ref);
         // The carnival drop-down's handler is the one that brings the page up to date.
         fireElementEvent(view, view.getElementById(kCarnivalSelect), QStringLiteral("onchange"));
-        m_desktop.setFocus(grid.objectName());
+        grid.requestFocus();
     } catch (const std::exception&) {
         m_desktop.showMessage(tr("Exception error in SetCategory"));
     }
@@ -105,13 +102,15 @@ void PageAccess::pageLoaded(const FormTab& tab)
         tab.view.scrollIntoView(select, true);
 }
 
-void PageAccess::navigationStateChanged(const FormTab& tab, int command, bool enable)
+NavigationState PageAccess::navigationAfter(const FormTab& tab, NavigationState state, int command,
+                                            bool enable)
 {
     if (command == kForwardCommand)
-        m_controls.setEnabled(tab.forwardButton, enable);
+        state.canGoForward = enable;
     else if (command == kBackCommand)
-        m_controls.setEnabled(tab.backButton, enable);
-    m_controls.setEnabled(tab.refreshButton, !tab.view.isBusy());
+        state.canGoBack = enable;
+    state.canRefresh = !tab.view.isBusy();
+    return state;
 }
 
 void PageAccess::refresh(const FormTab& tab)

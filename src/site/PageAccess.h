@@ -2,6 +2,7 @@
 #pragma once
 
 #include "site/BrowserView.h"
+#include "site/NavigationState.h"
 #include "site/ScratchValues.h"
 
 #include <QCoreApplication>
@@ -10,22 +11,20 @@
 #include <optional>
 
 class CarnivalList;
-class ControlStates;
 class Network;
 class Desktop;
 struct FormTab;
 
 /// Access to the submission form shown in a view: the connection and default-page checks, reading
 /// the chosen option out of a drop-down's markup, choosing a carnival and a category, and the
-/// handlers that keep each view and its navigation buttons in order.
+/// handlers that keep each view and its navigation state in order.
 class PageAccess final
 {
     Q_DECLARE_TR_FUNCTIONS(PageAccess)
 
 public:
     /// address is the submission form's one address.
-    PageAccess(Desktop& desktop, const Network& network, ControlStates& controls, ScratchValues& scratch,
-               QString address);
+    PageAccess(Desktop& desktop, const Network& network, ScratchValues& scratch, QString address);
 
     const QString& address() const { return m_address; }
     ScratchValues& scratch() { return m_scratch; }
@@ -45,13 +44,15 @@ public:
     void setCarnival(const QString& ref, BrowserView& view);
     /// Chooses ref in the view's category drop-down, runs the carnival drop-down's change handler,
     /// and gives grid the keyboard focus.
-    void setCategory(const QString& ref, BrowserView& view, const CarnivalList& grid);
+    void setCategory(const QString& ref, BrowserView& view, CarnivalList& grid);
 
     /// After a load: scrolls every carnival drop-down to the top of the view. Throws the tab's
     /// error text when the view holds no document.
     void pageLoaded(const FormTab& tab);
-    /// Command 1 is forward, 2 is back; "Refresh" follows the view's Busy state on every change.
-    void navigationStateChanged(const FormTab& tab, int command, bool enable);
+    /// The tab's navigation after the view changed command's state (1 forward, 2 back); "Refresh"
+    /// follows the view's busy state on every change.
+    static NavigationState navigationAfter(const FormTab& tab, NavigationState state, int command,
+                                           bool enable);
     void refresh(const FormTab& tab);
     /// Takes the tab's view back to the form.
     void reset(const FormTab& tab);
@@ -59,7 +60,6 @@ public:
 private:
     Desktop& m_desktop;
     const Network& m_network;
-    ControlStates& m_controls;
     ScratchValues& m_scratch;
     QString m_address;
 };

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,14 +64,16 @@ private slots:
     {
         WorkingFolder folder;
         Fixture f;
-        QCOMPARE(f.form.controls.text(Controls::ListTotal), QString("0"));
         QVERIFY(!f.form.controls.isVisible(Controls::Submitting));
+        QSignalSpy names(&f.form.listFiles, &ListFiles::listNameChanged);
+        QSignalSpy status(&f.form, &MainController::statusMessage);
         f.form.start();
-        QCOMPARE(f.form.controls.text(Controls::ListTotal), QString("0"));
-        QCOMPARE(f.form.controls.text(Controls::ListName), QString());
+        QCOMPARE(f.form.currentList.carnivalCount(), 0);
+        QCOMPARE(names.size(), 0);
         QCOMPARE(f.view1.navigations, QStringList{kSite + "/bc/submit.php"});
         QVERIFY(f.view2.navigations.isEmpty());
-        QVERIFY(!f.form.controls.text(Controls::StatusBar).isEmpty());
+        QCOMPARE(status.size(), 1);
+        QVERIFY(!status.first().first().toString().isEmpty());
         QVERIFY(f.desktop.messages.isEmpty());
     }
 
@@ -114,7 +117,7 @@ private slots:
         f.form.currentList.setCurrentRow(current);
         f.form.deleteRow(Tab::CurrentList);
         QTEST(f.form.currentList.rows(), "rowsAfter");
-        QTEST(f.form.controls.text(Controls::ListTotal), "label");
+        QTEST(QString::number(f.form.currentList.carnivalCount()), "label");
         QVERIFY(f.view1.navigations.isEmpty());
         QVERIFY(f.desktop.questions.isEmpty());
     }
@@ -127,7 +130,7 @@ private slots:
         f.form.deleteRow(Tab::NewList);
         QCOMPARE(f.form.newList.rows(), 4);
         QCOMPARE(f.form.newList.currentRow(), 2);
-        QCOMPARE(f.form.controls.text(Controls::NewListTotal), QString("3"));
+        QCOMPARE(f.form.newList.carnivalCount(), 3);
     }
 
     void clearList_data()
@@ -149,11 +152,9 @@ private slots:
         for (const bool secondList : {false, true}) {
             Fixture f;
             CarnivalList& grid = secondList ? f.form.newList : f.form.currentList;
-            const QString label = secondList ? Controls::NewListTotal : Controls::ListTotal;
-            const QString other = secondList ? Controls::ListTotal : Controls::NewListTotal;
+            const CarnivalList& other = secondList ? f.form.currentList : f.form.newList;
             f.fill(grid, rows, false);
-            f.form.controls.setText(label, QString::number(rows));
-            f.form.controls.setText(Controls::ListName, "mylist");
+            QSignalSpy names(&f.form.listFiles, &ListFiles::listNameChanged);
             f.desktop.answers.append(answers);
             secondList ? f.form.clearList(Tab::NewList) : f.form.clearList(Tab::CurrentList);
             QTEST(int(f.desktop.questions.size()), "questions");
@@ -162,10 +163,111 @@ private slots:
                 QCOMPARE(f.desktop.questions[0].icon, Desktop::Icon::Warning);
             }
             QTEST(grid.rows(), "rowsAfter");
-            QTEST(f.form.controls.text(label), "label");
-            QCOMPARE(f.form.controls.text(other), QString("0"));
-            QCOMPARE(f.form.controls.text(Controls::ListName), QString("mylist"));
+            QTEST(QString::number(grid.carnivalCount()), "label");
+            QCOMPARE(other.carnivalCount(), 0);
+            QCOMPARE(names.size(), 0); // the list keeps its name
         }
+    }
+
+    void aViewWithoutDocumentReportsItsTabsError_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("currentListView")
+            << 0 << "Couldn't convert the EmbeddedWB1.Document to an IHTMLDocument2";
+        QTest::newRow("newListView") << 1 << "Couldn't convert the WebBrowser2.Document to an IHTMLDocument2";
+    }
+
+    void aViewWithoutDocumentReportsItsTabsError()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, message);
+        Fixture f;
+        FakePage& view = tab == 0 ? f.view1 : f.view2;
+        view.unloadDocument();
+        emit view.pageLoaded(); // reaches the general error report, and the program goes on
+        QCOMPARE(f.desktop.messages, QStringList{message});
+    }
+
+    void navigationFollowsEachView()
+    {
+        Fixture f;
+        QList<Tab> changed;
+        connect(&f.form, &MainController::navigationChanged, this, [&](Tab tab) { changed.append(tab); });
+        emit f.view1.navigationStateChanged(1, false);
+        QVERIFY(!f.form.navigation(Tab::CurrentList).canGoForward);
+        QVERIFY(f.form.navigation(Tab::NewList).canGoForward);
+        emit f.view1.navigationStateChanged(1, false); // no change: no signal
+        f.view2.setBusy(true);
+        emit f.view2.navigationStateChanged(2, false);
+        QVERIFY(!f.form.navigation(Tab::NewList).canGoBack);
+        QVERIFY(!f.form.navigation(Tab::NewList).canRefresh);
+        QVERIFY(f.form.navigation(Tab::CurrentList).canRefresh);
+        QCOMPARE(changed, (QList<Tab>{Tab::CurrentList, Tab::NewList}));
+    }
+
+    void refreshAndResetUseTheTabsOwnView()
+    {
+        Fixture f;
+        const QString form = f.form.submitPageAddress();
+        f.view1.loadSubmissionForm(form);
+        f.view2.loadSubmissionForm(form);
+        f.form.refreshPage(Tab::NewList);
+        QCOMPARE(f.view2.refreshes, 1);
+        QCOMPARE(f.view1.refreshes, 0);
+        f.form.refreshPage(Tab::CurrentList);
+        QCOMPARE(f.view1.refreshes, 1);
+
+        f.view1.setLocation("http://elsewhere/");
+        f.form.resetPage(Tab::CurrentList);
+        QCOMPARE(f.view1.navigations, QStringList{form});
+        QVERIFY(f.view2.navigations.isEmpty());
+        f.form.resetPage(Tab::NewList);
+        QCOMPARE(f.view2.navigations, QStringList{form});
+    }
+
+    void deleteOnNewListSetsTheCarnival()
+    {
+        Fixture f;
+        const FakeFormHandles form = f.view2.loadSubmissionForm(f.form.submitPageAddress());
+        f.form.newList.replaceRows(
+            {{"Cars", "Classic", "12", "3"}, {"Boats & Ships", "Modern", "15", "4"}, {}}, 4);
+        f.form.newList.setCurrentRow(0);
+        f.form.deleteRow(Tab::NewList); // the last entry becomes current
+        QCOMPARE(f.view2.chosenValue(form.carnival), QString("15"));
+        QCOMPARE(f.view1.totalCalls(), 0);
+    }
+
+    // Start-up opens the list named on the command line; File > Save and Save As act on the list
+    // of the tab in front.
+    void startListAndFileCommandsFollowTheWindow()
+    {
+        WorkingFolder folder;
+        CarnivalList named;
+        named.replaceRows({{"Named", "No Category", "7", "0"}}, 4);
+        SaveTabDelimited(folder.path() + "/named.bcl", named);
+        FakeDesktop desktop;
+        FakeNetwork network;
+        FakePage view1;
+        FakePage view2;
+        MainController form{desktop, network, view1, view2,
+                            AppSettings{kSite, {}, {}, {}, folder.path() + "/named.bcl"}};
+        form.start();
+        QCOMPARE(form.currentList.cell(Column::Carnival, 0), QString("Named"));
+
+        form.newList.replaceRows({{"New", "No Category", "8", "0"}}, 4);
+        form.tabChanged(1);
+        desktop.fileNames.enqueue(folder.path() + "/new.bcl");
+        form.saveActiveList();
+        form.tabChanged(0);
+        desktop.fileNames.enqueue(folder.path() + "/current.bcl");
+        form.saveActiveListAs();
+        CarnivalList read;
+        LoadFile(folder.path() + "/new.bcl", ListFile::kDelimiter, read);
+        QCOMPARE(read.cell(Column::Carnival, 0), QString("New"));
+        LoadFile(folder.path() + "/current.bcl", ListFile::kDelimiter, read);
+        QCOMPARE(read.cell(Column::Carnival, 0), QString("Named"));
+        QVERIFY2(desktop.messages.isEmpty(), qPrintable(desktop.messages.join(" / ")));
     }
 
     void enterOnTheSecondTabAndOtherKeysDoNothing()
@@ -179,15 +281,15 @@ private slots:
         QVERIFY(f.desktop.messages.isEmpty());
     }
 
-    void tabChangeSetsTheQuickFinderCaption()
+    void tabChangeSetsTheQuickFinderTarget()
     {
         Fixture f;
-        QStringList captions;
-        connect(&f.form, &MainController::quickFinderTargetChanged, this,
-                [&](const QString& c) { captions.append(c); });
+        QList<Tab> targets;
+        connect(&f.form.quickFinder, &QuickFinderController::addTargetChanged, this,
+                [&](Tab tab) { targets.append(tab); });
         f.form.tabChanged(1);
         f.form.tabChanged(0);
-        QCOMPARE(captions, (QStringList{"Add to New List", "Add to Current List"}));
+        QCOMPARE(targets, (QList<Tab>{Tab::NewList, Tab::CurrentList}));
     }
 
     void helpKeyAndMenuFindTheDocumentInTheWorkingFolder()
@@ -222,7 +324,7 @@ private slots:
         WorkingFolder folder;
         Fixture f;
         f.view1.loadSubmissionForm(SubmitPage::address(kSite));
-        CarnivalList list("scratch");
+        CarnivalList list;
         list.setRows(2);
         list.setEntry(0, {"Boats & Ships", "Modern", "15", "4"});
         list.setEntry(1, {"Cars", "Classic", "12", "3"});
@@ -250,7 +352,7 @@ private slots:
         QFETCH(bool, blankFirstRow);
         WorkingFolder folder;
         Fixture f;
-        CarnivalList list("scratch");
+        CarnivalList list;
         list.setRows(2);
         list.setEntry(blankFirstRow ? 1 : 0, {"Boats & Ships", "Modern", "15", "4"});
         const QString path = QDir(folder.path()).filePath("boats.bcl");
@@ -340,10 +442,10 @@ private slots:
         MainController form{desktop, network, view1, view2,
                             AppSettings{kSite, server.url("/21214/updates/vorlix-startup.inf"), {}}};
         QStringList wizardRuns;
+        QSignalSpy statusLines(&form, &MainController::statusMessage);
         form.updateWizard.setDialogFactory([&](UpdateWizardController& wizard) {
             // Start-up has loaded the form but not yet finished when the wizard runs.
-            wizardRuns.append(form.controls.text(Controls::StatusBar).isEmpty() ? "during start-up"
-                                                                                : "after");
+            wizardRuns.append(statusLines.isEmpty() ? "during start-up" : "after");
             auto view = std::make_shared<FakeWizardView>(wizard);
             view->steps.enqueue([](FakeWizardView& v) { v.closeBox(); });
             return view;

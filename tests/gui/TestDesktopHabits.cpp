@@ -4,8 +4,6 @@
 #include "gui/QuickFinderWindow.h"
 #include "lists/ListFile.h"
 #include "lists/StateFile.h"
-#include "platform/ControlNames.h"
-#include "search/QuickFinderControls.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -32,7 +30,7 @@ CarnivalCatalog threeCarnivals()
 /// The list that start-up reopens: two of the directory's carnivals.
 QString writeStartList(const QString& folder)
 {
-    CarnivalList list("scratch");
+    CarnivalList list;
     list.setRows(2);
     list.setEntry(0, {"Alpha Weekly", "No Category", "11", "0"});
     list.setEntry(1, {"Beta Round-up", "Saving", "12", "5"});
@@ -116,7 +114,7 @@ private slots:
         QCOMPARE(program.boxes.texts, QStringList{"Save changes to Travel?"});
         QCOMPARE(program.boxes.titles, QStringList{"Vorlix Pro"});
         QCOMPARE(window.isVisible(), !closed);
-        CarnivalList saved("check");
+        CarnivalList saved;
         QCOMPARE(LoadFile(path, u'\t', saved), savedEntries);
         if (choice == QMessageBox::Save) {
             QCOMPARE(dialog.offered, path);
@@ -188,7 +186,7 @@ private slots:
         QVERIFY(program.windows->view1().widget()->width() > viewBefore.width());
         QVERIFY(program.windows->view1().widget()->height() > viewBefore.height());
         // Nothing below the grid runs into it.
-        auto* listSize = window.findChild<QLabel*>(Controls::ListTotal);
+        auto* listSize = window.findChild<QLabel*>("listTotalLabel");
         QVERIFY(listSize->geometry().top() > grid->geometry().bottom());
     }
 
@@ -249,14 +247,14 @@ private slots:
         QuickFinderWindow& finder = program.windows->quickFinderWindow();
         emit program.form().showQuickFinderRequested();
         QVERIFY(finder.isVisible());
-        auto* keyword = finder.findChild<QLineEdit*>(QuickFinder::Keyword);
+        auto* keyword = finder.findChild<QLineEdit*>("keywordBox");
         keyword->setFocus();
         QTest::keyClicks(keyword, "beta");
         QTest::keyClick(keyword, Qt::Key_Return);
         QTRY_COMPARE(program.windows->quickFinder().results.cell(Column::Carnival, 0),
                      QString("Beta Round-up"));
 
-        finder.findChild<QPushButton*>(QuickFinder::CloseButton)->click();
+        finder.findChild<QPushButton*>("closeFinderButton")->click();
         QVERIFY(!finder.isVisible());
         emit program.form().showQuickFinderRequested();
         QCOMPARE(keyword->selectedText(), QString("beta"));
@@ -302,7 +300,7 @@ private slots:
         QVERIFY(screen.contains(finder.frameGeometry()));
         QVERIFY(QTest::qWaitForWindowActive(&finder));
 
-        finder.findChild<QPushButton*>(QuickFinder::CloseButton)->click();
+        finder.findChild<QPushButton*>("closeFinderButton")->click();
 
         QVERIFY(!finder.isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), &program.window());
@@ -323,7 +321,7 @@ private slots:
         QFETCH(QString, target);
         ProgramHarness program(threeCarnivals());
         QVERIFY(program.start());
-        CarnivalList list("scratch");
+        CarnivalList list;
         list.setRows(1);
         list.setEntry(0, {"Gamma Carnival", "No Category", "13", "0"});
         const QString path = program.folder.filePath("Dropped.bcl");
@@ -340,7 +338,7 @@ private slots:
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &drop);
 
-        QTRY_COMPARE(program.form().controls.text(Controls::ListName), QString("Dropped"));
+        QTRY_COMPARE(program.window().findChild<QLabel*>("listNameLabel")->text(), QString("Dropped"));
         QCOMPARE(program.form().currentList.cell(Column::Carnival, 0), QString("Gamma Carnival"));
         QCOMPARE(program.windows->view1().url(), program.submitUrl()); // not shown as a page
         auto* recent = program.window().findChild<QMenu*>("openRecentMenu");
@@ -399,7 +397,7 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), program.window().grid1());
         QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(list.cell(Column::Carnival, 0), QString("Alpha Weekly"));
-        QCOMPARE(program.form().controls.text(Controls::ListTotal), QString("2"));
+        QCOMPARE(program.window().findChild<QLabel*>("listTotalLabel")->text(), QString("2"));
         QVERIFY(!undo->isEnabled());
     }
 };

@@ -33,10 +33,9 @@ class TestListUndo final : public QObject
 private slots:
     void init()
     {
-        list = std::make_unique<CarnivalList>("currentListGrid");
+        list = std::make_unique<CarnivalList>();
         fill(*list, kStart);
-        shown = 0;
-        undo = std::make_unique<ListUndo>(*list, [this] { ++shown; });
+        undo = std::make_unique<ListUndo>(*list);
     }
 
     void stepsUndoAndRedoInOrder_data()
@@ -67,7 +66,8 @@ private slots:
         }
         // The row current before the first step.
         QCOMPARE(list->currentRow(), steps.first() == "clear" ? 2 : steps.first().section(' ', 1).toInt());
-        QCOMPARE(shown, steps.size());
+        // The totals follow the list's own count, which the undo brought back too.
+        QCOMPARE(list->carnivalCount(), int(kStart.size() - kStart.count(QString())));
         QVERIFY(!undo->stack().canUndo());
 
         for (int i = 0; i < steps.size(); ++i) {
@@ -79,8 +79,8 @@ private slots:
     void anEditThatChangesNothingIsNoStep()
     {
         fill(*list, {});
-        undo->record("Delete Item", [&] { deleteGridRow(*list, 0, desktop); });
-        undo->record("Clear List", [&] { clearAllRows(*list, desktop); });
+        undo->record("Delete Item", [&] { deleteGridRow(*list, 0); });
+        undo->record("Clear List", [&] { clearAllRows(*list); });
         QCOMPARE(undo->stack().count(), 0);
     }
 
@@ -124,19 +124,18 @@ private:
     void perform(const QString& step)
     {
         if (step == "clear") {
-            undo->record("Clear List", [&] { clearAllRows(*list, desktop); });
+            undo->record("Clear List", [&] { clearAllRows(*list); });
             return;
         }
         const int row = step.section(' ', 1).toInt();
         list->setCurrentRow(row);
-        undo->record("Delete Item", [&] { deleteGridRow(*list, row, desktop); });
+        undo->record("Delete Item", [&] { deleteGridRow(*list, row); });
     }
 
     const QStringList kStart{"A", "B", "C", ""};
     FakeDesktop desktop;
     std::unique_ptr<CarnivalList> list;
     std::unique_ptr<ListUndo> undo;
-    int shown = 0;
 };
 
 QTEST_MAIN(TestListUndo)

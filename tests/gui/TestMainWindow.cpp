@@ -4,7 +4,6 @@
 #include "gui/AboutBox.h"
 #include "gui/CarnivalGridView.h"
 #include "lists/ListFile.h"
-#include "platform/ControlNames.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
@@ -84,12 +83,33 @@ private slots:
                      qPrintable(QString::fromUtf8(part) + " not reached: " + reached.join(", ")));
     }
 
+    // Each tab's "<<", ">>" and "Refresh" follow their own view's state, as the logic tells it.
+    void navigationButtonsFollowTheirTab()
+    {
+        ProgramHarness program;
+        QVERIFY(program.start());
+        const auto button = [&](const char* name) { return program.window().findChild<QPushButton*>(name); };
+        emit program.form().navigationChanged(
+            Tab::NewList, {.canGoBack = false, .canGoForward = true, .canRefresh = false});
+        QVERIFY(!button("newListBackButton")->isEnabled());
+        QVERIFY(button("newListForwardButton")->isEnabled());
+        QVERIFY(!button("newListRefreshButton")->isEnabled());
+        // The first tab's buttons keep what its own view said.
+        QCOMPARE(button("backButton")->isEnabled(), program.form().navigation(Tab::CurrentList).canGoBack);
+        QCOMPARE(button("refreshButton")->isEnabled(),
+                 program.form().navigation(Tab::CurrentList).canRefresh);
+        emit program.form().navigationChanged(Tab::CurrentList,
+                                              {.canGoBack = true, .canGoForward = false, .canRefresh = true});
+        QVERIFY(!button("forwardButton")->isEnabled());
+        QVERIFY(!button("newListBackButton")->isEnabled());
+    }
+
     // As when a list is opened from the file manager: `vorlix-pro path/to/list.bcl`.
     void opensTheListNamedOnTheCommandLine()
     {
         QTemporaryDir lists;
         const QString path = lists.filePath("Named list.bcl");
-        CarnivalList list("scratch");
+        CarnivalList list;
         list.setRows(2);
         list.setEntry(0, {"First Carnival", "No Category", "11", "0"});
         list.setEntry(1, {"Second Carnival", "Cars", "12", "3"});
@@ -97,7 +117,7 @@ private slots:
 
         ProgramHarness program(CarnivalCatalog::sample(), 0, {}, {}, path);
         QVERIFY(program.start());
-        QCOMPARE(program.window().findChild<QLabel*>(Controls::ListName)->text(), QString("Named list"));
+        QCOMPARE(program.window().findChild<QLabel*>("listNameLabel")->text(), QString("Named list"));
         QCOMPARE(program.window().findChild<QLabel*>("listTotalLabel")->text(), QString("2"));
         QCOMPARE(program.window().grid1()->model()->index(1, 0).data().toString(),
                  QString("Second Carnival"));

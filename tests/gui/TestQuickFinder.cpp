@@ -3,7 +3,6 @@
 #include "ProgramHarness.h"
 #include "gui/QuickFinderWindow.h"
 #include "search/QuickFinderController.h"
-#include "search/QuickFinderControls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,17 +35,17 @@ private slots:
         QVERIFY2(AccessibleNames::unnamedControls(window).isEmpty(),
                  qPrintable(AccessibleNames::unnamedControls(window).join(", ")));
 
-        auto* keyword = window.findChild<QLineEdit*>(QuickFinder::Keyword);
+        auto* keyword = window.findChild<QLineEdit*>("keywordBox");
         QTest::keyClicks(keyword, "MONEY");
         QCOMPARE(keyword->text(), QString("money"));
         QTest::keyClick(keyword, Qt::Key_Return);
         QuickFinderController& finder = program.windows->quickFinder();
         QCOMPARE(finder.results.rows(), 4);
-        QCOMPARE(window.findChild<QLabel*>(QuickFinder::FoundResults)->text(),
+        QCOMPARE(window.findChild<QLabel*>("foundResultsLabel")->text(),
                  QString("3 Results found for \"money\""));
 
         // Select the three results downward with the keyboard, then add them to the current list.
-        auto* results = window.findChild<QTableView*>(QuickFinder::Results);
+        auto* results = window.findChild<QTableView*>("resultsGrid");
         results->setFocus();
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
                           results->visualRect(results->model()->index(0, 0)).center());
@@ -54,7 +53,7 @@ private slots:
         QTest::keyClick(results, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(finder.selectionTop(), 0);
         QCOMPARE(finder.selectionBottom(), 2);
-        window.findChild<QPushButton*>(QuickFinder::AddButton)->click();
+        window.findChild<QPushButton*>("addResultsButton")->click();
 
         CarnivalList& list = program.form().currentList;
         QCOMPARE(list.rows(), 4);
@@ -80,7 +79,7 @@ private slots:
         ProgramHarness program(smallCatalog());
         QVERIFY(program.start());
         emit program.form().showQuickFinderRequested();
-        auto* add = program.windows->quickFinderWindow().findChild<QPushButton*>(QuickFinder::AddButton);
+        auto* add = program.windows->quickFinderWindow().findChild<QPushButton*>("addResultsButton");
         QCOMPARE(add->text(), QString("Add to Current List"));
         program.window().pageControl()->setCurrentIndex(1);
         QCOMPARE(add->text(), QString("Add to New List"));

@@ -6,15 +6,16 @@
 // updater's log stays English), and the wizard's fixed buttons and labels hold their German texts.
 #include "ProgramHarness.h"
 #include "TestPaths.h"
+#include "app/MainController.h"
 #include "gui/AboutBox.h"
 #include "gui/LanguageLoader.h"
 #include "gui/QtDesktop.h"
 #include "gui/QuickFinderWindow.h"
 #include "gui/UpdateWizardDialog.h"
+#include "mock/FakeDesktop.h"
 #include "mock/FakeFolders.h"
 #include "mock/FakeNetwork.h"
-#include "search/QuickFinderControls.h"
-#include "search/SearchFixture.h"
+#include "mock/FakePage.h"
 #include "site/Submitter.h"
 #include "update/ReleaseInstaller.h"
 #include "update/ReleaseRig.h"
@@ -253,9 +254,16 @@ private slots:
     void theLogicsMessagesSpeakGerman()
     {
         QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
-        SearchFixture f;
+        struct
+        {
+            FakeDesktop desktop;
+            FakeNetwork network;
+            FakePage view1;
+            FakePage view2;
+            MainController form{desktop, network, view1, view2, AppSettings{"http://127.0.0.1:8080", {}, {}}};
+        } f;
         f.network.online = false;
-        SearchFixture::fill(f.form.currentList, {{"Blog A", "No Category", "3", "0"}});
+        f.form.currentList.replaceRows({{"Blog A", "No Category", "3", "0"}, {}}, 4);
         f.form.checkInactives();
         QCOMPARE(f.desktop.messages,
                  QStringList{"Die Website antwortet nicht. Bitte prüfen Sie Ihre Internetverbindung."});
@@ -299,10 +307,10 @@ private slots:
         QVERIFY(LanguageLoader::install(QLocale(QLocale::German, QLocale::Germany)));
         ProgramHarness program;
         QuickFinderWindow& finder = program.windows->quickFinderWindow();
-        QCOMPARE(finder.findChild<QPushButton*>(QuickFinder::FindButton)->text(), QString("Suchen"));
-        QCOMPARE(finder.findChild<QPushButton*>(QuickFinder::AddButton)->text(),
+        QCOMPARE(finder.findChild<QPushButton*>("findButton")->text(), QString("Suchen"));
+        QCOMPARE(finder.findChild<QPushButton*>("addResultsButton")->text(),
                  QString("Zur aktuellen Liste hinzufügen"));
-        QCOMPARE(finder.findChild<QGroupBox*>(QuickFinder::GroupBox)->title(),
+        QCOMPARE(finder.findChild<QGroupBox*>("finderGroup")->title(),
                  QString("Blog-Karnevals schnell finden"));
         QCOMPARE(finder.windowTitle(), QString("Vorlix Pro Schnellsuche"));
     }

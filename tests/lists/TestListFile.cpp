@@ -49,7 +49,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("one.bcl");
         writeBytes(path, line + "\r\n");
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         grid.setEntry(0, {"P0", "P1", "P2", "P3"});
 
         QCOMPARE(LoadFile(path, u'\t', grid), 1);
@@ -75,7 +75,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QList<CarnivalEntry>, entries);
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         QCOMPARE(LoadFile(file, u'\t', grid), int(entries.size()));
         QCOMPARE(entriesOf(grid), entries);
     }
@@ -85,7 +85,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("two.bcl");
         writeBytes(path, "a\t\t1\t0\t\r\nb\t\t2\t0\t\r\n");
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         fill(grid, {{"x", "", "", ""}, {"y", "", "", ""}, {"z", "kept", "9", "9"}}, false);
 
         QCOMPARE(LoadFile(path, u'\t', grid), 2);
@@ -103,7 +103,7 @@ private slots:
         const QString path = dir.filePath("wide.bcl");
         writeBytes(path, "w\tv\t" + QByteArray(kTabs, '\t') + "\r\n" +
                              QByteArray("a\t\t1\t0\t\r\n").repeated(kShortLines));
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
 
         QCOMPARE(LoadFile(path, u'\t', grid), kShortLines + 1);
         QCOMPARE(grid.columns(), kTabs + 2); // the first line's last TAB is not counted
@@ -128,7 +128,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("empty.bcl");
         writeBytes(path, bytes);
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         QCOMPARE(LoadFile(path, u'\t', grid), 0);
         QVERIFY(grid.isEmptyList());
     }
@@ -137,7 +137,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("missing.bcl");
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         grid.setEntry(0, {"keep", "", "1", "0"});
         try {
             LoadFile(path, u'\t', grid);
@@ -153,7 +153,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("out.bcl");
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         fill(grid, {{"A", "No Category", "1", "0"}, {"", "", "", ""}, {"Ü", "Cat", "2", "5"}}, true);
         grid.setCell(4, 0, "fifth"); // columns past the fourth are never written
         grid.setCurrentRow(1);
@@ -170,7 +170,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("out.bcl");
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         SaveTabDelimited(path, grid);
         QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF"));
 
@@ -186,11 +186,11 @@ private slots:
         const QString path = dir.filePath("round.bcl");
         const QList<CarnivalEntry> entries = {
             {"Ωmega 日本 😀", "Łódź", "1", "0"}, {"Plain", "No Category", "2", "0"}, {"Ŝ€", "Ж", "3", "4"}};
-        CarnivalList saved("currentListGrid");
+        CarnivalList saved;
         fill(saved, entries, true);
         SaveTabDelimited(path, saved);
 
-        CarnivalList loaded("currentListGrid");
+        CarnivalList loaded;
         QCOMPARE(LoadFile(path, u'\t', loaded), 3);
         QCOMPARE(entriesOf(loaded), entries);
     }
@@ -226,7 +226,7 @@ private slots:
         } else if (how == "missing") {
             path = dir.filePath("nowhere/list.bcl");
         }
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         fill(grid, {{"New entry long enough to pass any small limit", "", "2", "0"}}, true);
 
         QString message;

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestPaths.h"
-#include "app/MainController.h"
 #include "lists/FileLocations.h"
 #include "lists/ListFile.h"
 #include "lists/ListTestSupport.h"
+#include "lists/ListsFixture.h"
+#include "lists/RowOperations.h"
 #include "mock/FakeDesktop.h"
 #include "mock/FakeFolders.h"
-#include "mock/FakeNetwork.h"
-#include "mock/FakePage.h"
 #include "mock/FileSizeLimit.h"
-#include "platform/ControlNames.h"
-#include "platform/ControlStates.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,31 +28,11 @@ const QList<CarnivalEntry> kEntries = {
     {"Third", "Cat", "303", "4"},
 };
 
-// The main window's logic as the program builds it; the list-file commands run through it.
-struct Window
-{
-    Window() = default;
-    explicit Window(const QString& listOnCommandLine) : listToOpen(listOnCommandLine) {}
-
-    QString listToOpen;
-    FakeDesktop desktop;
-    FakeNetwork network;
-    FakePage view1;
-    FakePage view2;
-    MainController form{desktop, network, view1, view2,
-                        AppSettings{"http://127.0.0.1:1", {}, {}, {}, listToOpen}};
-
-    QString label() const { return form.controls.text(Controls::ListName); }
-    QString listSize() const { return form.controls.text(Controls::ListTotal); }
-    bool run(void (MainController::*handler)())
-    {
-        return form.dispatch([&] { (form.*handler)(); });
-    }
-};
+using Window = ListsFixture;
 
 void writeList(const QString& path, const QList<CarnivalEntry>& entries)
 {
-    CarnivalList grid("scratch");
+    CarnivalList grid;
     fill(grid, entries, false);
     SaveTabDelimited(path, grid);
 }
@@ -69,9 +47,9 @@ private slots:
     {
         WorkingFolder folder;
         Window w;
-        w.run(&MainController::openList);
-        w.run(&MainController::saveCurrentList);
-        w.run(&MainController::saveNewList);
+        w.run(&ListFiles::openList);
+        w.run(&ListFiles::saveCurrentList);
+        w.run(&ListFiles::saveNewList);
         QCOMPARE(w.desktop.dialogTitles, (QStringList{"Open Blog Carnival List", "Save file", "Save file"}));
         const auto& open = w.desktop.dialogFilters[0];
         QCOMPARE(open.size(), 2);
@@ -110,26 +88,26 @@ private slots:
         Window w;
         const QString mine = QDir(folder.path()).filePath("mine.bcl");
         writeList(mine, {kEntries[0]});
-        QVERIFY(w.form.listFiles.openListFile(mine));
+        QVERIFY(w.listFiles.openListFile(mine));
         if (changed)
-            w.form.currentList.setCell(Column::Category, 0, "Edited");
+            w.currentList.setCell(Column::Category, 0, "Edited");
         if (answer >= 0)
             w.desktop.choices.enqueue(Desktop::Answer(answer));
         const QString dropped = QDir(folder.path()).filePath("dropped.bcl");
         if (readable)
             writeList(dropped, {kEntries[1], kEntries[2]});
 
-        QCOMPARE(w.form.listFiles.openListFile(dropped), opened);
+        QCOMPARE(w.listFiles.openListFile(dropped), opened);
 
         QCOMPARE(w.desktop.questions.size(), changed ? 1 : 0);
         if (changed)
             QCOMPARE(w.desktop.questions[0].text, QString("Save changes to mine?"));
         QCOMPARE(w.label(), opened ? QString("dropped") : QString("mine"));
-        QCOMPARE(w.form.currentList.cell(Column::Carnival, 0),
+        QCOMPARE(w.currentList.cell(Column::Carnival, 0),
                  opened ? kEntries[1].carnival : kEntries[0].carnival);
         QCOMPARE(w.desktop.messages.size(), readable ? 0 : 1);
-        QCOMPARE(w.form.listFiles.hasUnsavedChanges(), changed && !opened);
-        QCOMPARE(w.form.listFiles.recentLists().value(0), opened ? dropped : mine);
+        QCOMPARE(w.listFiles.hasUnsavedChanges(), changed && !opened);
+        QCOMPARE(w.listFiles.recentLists().value(0), opened ? dropped : mine);
     }
 
     void recentListsAreNewestFirstAndBounded()
@@ -155,42 +133,42 @@ private slots:
     {
         WorkingFolder folder;
         Window w;
-        fill(w.form.currentList, kEntries, false);        // as after Add Item: no trailing blank row
+        fill(w.currentList, kEntries, false);             // as after Add Item: no trailing blank row
         w.desktop.fileNames.enqueue(folder.file("mine")); // typed without an extension
-        QVERIFY(w.run(&MainController::saveCurrentList));
+        QVERIFY(w.run(&ListFiles::saveCurrentList));
         QVERIFY(QFileInfo::exists(folder.file("mine.bcl")));
         QCOMPARE(w.label(), QString("mine")); // the saved file is now the current list's file
 
-        QCOMPARE(w.form.currentList.rows(), 3);
-        w.desktop.answers.enqueue(true);
-        w.form.dispatch([&] { w.form.clearList(Tab::CurrentList); });
+        QCOMPARE(w.currentList.rows(), 3);
+        QSignalSpy focus(&w.currentList, &CarnivalList::focusRequested);
+        clearAllRows(w.currentList);
         w.desktop.fileNames.enqueue(folder.file("mine.bcl"));
-        QVERIFY(w.run(&MainController::openList));
+        QVERIFY(w.run(&ListFiles::openList));
 
         QList<CarnivalEntry> expected = kEntries;
         expected.append(CarnivalEntry{});
-        QCOMPARE(entriesOf(w.form.currentList), expected);
+        QCOMPARE(entriesOf(w.currentList), expected);
         QCOMPARE(w.listSize(), QString("3"));
         QCOMPARE(w.label(), QString("mine"));
-        QCOMPARE(w.form.currentList.currentRow(), 0);
-        QCOMPARE(w.desktop.focus, QString("currentListGrid"));
+        QCOMPARE(w.currentList.currentRow(), 0);
+        QVERIFY(!focus.isEmpty());
     }
 
     void saveListWritesTheNewListAndChangesNothingElse()
     {
         WorkingFolder folder;
         Window w;
-        fill(w.form.newList, kEntries, true);
+        fill(w.newList, kEntries, true);
         w.desktop.fileNames.enqueue(folder.file("new.bcl"));
-        QVERIFY(w.run(&MainController::saveNewList));
+        QVERIFY(w.run(&ListFiles::saveNewList));
         QCOMPARE(w.label(), QString());
-        QVERIFY(!w.form.listFiles.listName());
-        QVERIFY(w.form.currentList.isEmptyList());
+        QVERIFY(!w.listFiles.listName());
+        QVERIFY(w.currentList.isEmptyList());
 
-        CarnivalList loaded("check");
+        CarnivalList loaded;
         QCOMPARE(LoadFile(folder.file("new.bcl"), u'\t', loaded), 3);
         QCOMPARE(entriesOf(loaded), kEntries);
-        w.form.close();
+        w.close();
         QVERIFY(!QFileInfo::exists(folder.file("sel.dat")));
     }
 
@@ -200,18 +178,18 @@ private slots:
         writeList(folder.file("first.bcl"), kEntries);
         Window w;
         w.desktop.fileNames.enqueue(folder.file("first.bcl"));
-        w.run(&MainController::openList);
-        const QList<CarnivalEntry> before = entriesOf(w.form.currentList);
+        w.run(&ListFiles::openList);
+        const QList<CarnivalEntry> before = entriesOf(w.currentList);
 
         const QString missing = folder.file("gone.bcl");
         w.desktop.fileNames.enqueue(missing);
-        QVERIFY(!w.run(&MainController::openList));
+        QVERIFY(!w.run(&ListFiles::openList));
         QCOMPARE(w.desktop.messages,
                  QStringList{QString("Cannot open file \"%1\". No such file or directory").arg(missing)});
-        QCOMPARE(entriesOf(w.form.currentList), before);
+        QCOMPARE(entriesOf(w.currentList), before);
         QCOMPARE(w.label(), QString("first"));
         QCOMPARE(w.listSize(), QString("3"));
-        w.form.close();
+        w.close();
         QCOMPARE(readBytes(folder.file("sel.dat")), QByteArray("first.bcl\r\n"));
     }
 
@@ -228,18 +206,18 @@ private slots:
         writeBytes(folder.file("empty.bcl"), bytes);
         {
             Window w;
-            fill(w.form.currentList, kEntries, true);
+            fill(w.currentList, kEntries, true);
             w.desktop.fileNames.enqueue(folder.file("empty.bcl"));
-            QVERIFY(w.run(&MainController::openList));
-            QVERIFY(w.form.currentList.isEmptyList());
+            QVERIFY(w.run(&ListFiles::openList));
+            QVERIFY(w.currentList.isEmptyList());
             QCOMPARE(w.listSize(), QString("0"));
             QCOMPARE(w.label(), QString("empty"));
-            w.form.close();
+            w.close();
         }
         Window next; // at start-up: one blank row, not two
-        next.form.start();
+        next.start();
         QVERIFY(next.desktop.messages.isEmpty());
-        QVERIFY(next.form.currentList.isEmptyList());
+        QVERIFY(next.currentList.isEmptyList());
         QCOMPARE(next.listSize(), QString("0"));
         QCOMPARE(next.label(), QString("empty"));
     }
@@ -271,18 +249,18 @@ private slots:
         {
             Window w;
             w.desktop.fileNames.enqueue(path);
-            QVERIFY(w.run(&MainController::openList));
+            QVERIFY(w.run(&ListFiles::openList));
             QCOMPARE(w.label(), label);
-            w.form.close();
+            w.close();
         }
         const QString named = bareName ? QFileInfo(path).fileName() : path;
         QCOMPARE(readBytes(folder.file("sel.dat")), (named + "\r\n").toUtf8());
 
         Window next;
-        next.form.start();
+        next.start();
         QVERIFY2(next.desktop.messages.isEmpty(), qPrintable(next.desktop.messages.join('\n')));
-        QCOMPARE(next.form.currentList.rows(), 4);
-        QCOMPARE(next.form.currentList.entry(0), kEntries[0]);
+        QCOMPARE(next.currentList.rows(), 4);
+        QCOMPARE(next.currentList.entry(0), kEntries[0]);
         QCOMPARE(next.listSize(), QString("3"));
         QCOMPARE(next.label(), label);
     }
@@ -292,22 +270,22 @@ private slots:
         WorkingFolder folder;
         {
             Window w;
-            w.form.start();
+            w.start();
             QVERIFY(w.desktop.messages.isEmpty());
-            QVERIFY(w.form.currentList.isEmptyList());
+            QVERIFY(w.currentList.isEmptyList());
             QCOMPARE(w.listSize(), QString("0"));
             QCOMPARE(w.label(), QString());
         }
         writeBytes(folder.file("sel.dat"), "gone.bcl\r\n");
         Window w;
-        w.form.start();
+        w.start();
         QCOMPARE(
             w.desktop.messages,
             QStringList{
                 QString("Cannot open file \"%1\". No such file or directory").arg(folder.file("gone.bcl"))});
         QCOMPARE(w.listSize(), QString("0")); // start-up stopped at the load
-        QVERIFY(w.form.currentList.isEmptyList());
-        w.form.close();
+        QVERIFY(w.currentList.isEmptyList());
+        w.close();
         QCOMPARE(readBytes(folder.file("sel.dat")), QByteArray("gone.bcl\r\n"));
     }
 
@@ -340,17 +318,16 @@ private slots:
             writeBytes(folder.file("sel.dat"), "state.bcl\r\n");
         }
         Window w(named);
-        w.form.start();
+        QVERIFY(w.start()); // start-up went on to its end
         const QStringList messages =
             namedExists
                 ? QStringList{}
                 : QStringList{QString("Cannot open file \"%1\". No such file or directory").arg(named)};
         QCOMPARE(w.desktop.messages, messages);
         QCOMPARE(w.label(), label);
-        QCOMPARE(w.form.currentList.rows(), rows);
+        QCOMPARE(w.currentList.rows(), rows);
         QCOMPARE(w.listSize(), QString::number(rows - 1)); // the carnivals, not the trailing blank row
-        QCOMPARE(w.view1.navigations.size(), 1);           // start-up went on to its end
-        w.form.close();
+        w.close();
         if (namedExists)
             QCOMPARE(readBytes(folder.file("sel.dat")), (named + "\r\n").toUtf8());
         else
@@ -375,11 +352,10 @@ private slots:
         writeList(list, kEntries);
 
         FakeDesktop desktop;
-        ControlStates controls{Controls::all()};
-        CarnivalList current("currentListGrid");
-        CarnivalList newList("newListGrid");
+        CarnivalList current;
+        CarnivalList newList;
         {
-            ListFiles files(desktop, current, newList, controls, folders);
+            ListFiles files(desktop, current, newList, folders);
             files.reopenLastList();
             desktop.fileNames.enqueue(list);
             files.openList();
@@ -391,10 +367,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.file("sel.dat")));
 
         current.replaceRows({}, current.columns());
-        ListFiles next(desktop, current, newList, controls, folders); // the next run
+        ListFiles next(desktop, current, newList, folders); // the next run
+        QSignalSpy names(&next, &ListFiles::listNameChanged);
         next.reopenLastList();
         QCOMPARE(entriesOf(current).first(), kEntries.first());
-        QCOMPARE(controls.text(Controls::ListName), QString("mine"));
+        QCOMPARE(names, QList<QList<QVariant>>{{QString("mine")}});
         next.openList(); // cancelled
         QCOMPARE(desktop.dialogFolders.last(), folder.file("lists"));
         QVERIFY(desktop.messages.isEmpty());
@@ -408,7 +385,7 @@ private slots:
         writeBytes(folder.file("sel.dat"), "old.bcl\r\n");
         Window w;
         w.desktop.answers.enqueue(true);
-        w.form.start();
+        w.start();
 
         QCOMPARE(w.desktop.questions.size(), 1);
         QCOMPARE(w.desktop.questions[0].title, QString("VorlixPro v3"));
@@ -419,13 +396,13 @@ private slots:
         QCOMPARE(readBytes(folder.file("old.bcl")), QByteArray("Cars & Trucks\tPickups\t12\t34\t\r\n"
                                                                "Caf\xC3\xA9 Society\tNo Category\t56\t0\t\r\n"
                                                                "Name @ Home\tGarden\t78\t9\t\r\n"));
-        QCOMPARE(w.form.currentList.rows(), 3); // no trailing blank row on this path
-        QCOMPARE(w.form.currentList.entry(1), (CarnivalEntry{"Café Society", "No Category", "56", "0"}));
+        QCOMPARE(w.currentList.rows(), 3); // no trailing blank row on this path
+        QCOMPARE(w.currentList.entry(1), (CarnivalEntry{"Café Society", "No Category", "56", "0"}));
         QCOMPARE(w.listSize(), QString("3"));
         QCOMPARE(w.label(), QString("old"));
 
         Window next; // converted once: the next start loads it without asking
-        next.form.start();
+        next.start();
         QVERIFY(next.desktop.questions.isEmpty());
         QCOMPARE(next.listSize(), QString("3"));
     }
@@ -439,13 +416,13 @@ private slots:
         for (int start = 0; start < 2; ++start) {
             Window w;
             w.desktop.answers.enqueue(false);
-            w.form.start();
+            w.start();
             QCOMPARE(w.desktop.questions.size(), 1);
-            QVERIFY(w.form.currentList.isEmptyList());
+            QVERIFY(w.currentList.isEmptyList());
             QCOMPARE(w.listSize(), QString("0"));
             QCOMPARE(w.label(), QString());
-            QVERIFY(!w.form.listFiles.listName());
-            w.form.close();
+            QVERIFY(!w.listFiles.listName());
+            w.close();
             QCOMPARE(readBytes(folder.file("old.bcl")), old);
             QCOMPARE(readBytes(folder.file("sel.dat")), QByteArray("old.bcl\r\n"));
         }
@@ -459,9 +436,9 @@ private slots:
         writeBytes(folder.file("sel.dat"), "at.bcl\r\n");
         Window w;
         w.desktop.answers.enqueue(true);
-        w.form.start();
+        w.start();
         QVERIFY(w.desktop.questions.isEmpty());
-        QCOMPARE(w.form.currentList.cell(0, 0), QString("Blogging @ Home"));
+        QCOMPARE(w.currentList.cell(0, 0), QString("Blogging @ Home"));
         QCOMPARE(w.listSize(), QString("1"));
         QCOMPARE(readBytes(folder.file("at.bcl")), bytes);
     }
@@ -472,18 +449,18 @@ private slots:
         {
             Window w; // no name: an existing state file stays as it is
             writeBytes(folder.file("sel.dat"), "keep me");
-            w.form.close();
+            w.close();
             QCOMPARE(readBytes(folder.file("sel.dat")), QByteArray("keep me"));
         }
         writeList(folder.file("list.bcl"), kEntries);
         writeBytes(folder.file("sel.dat"), "list.bcl\r\n");
         Window w;
-        w.form.start();
-        w.desktop.answers.enqueue(true);
-        w.form.dispatch([&] { w.form.clearList(Tab::CurrentList); }); // clearing keeps the list's name
+        w.start();
+        QSignalSpy focus(&w.currentList, &CarnivalList::focusRequested);
+        clearAllRows(w.currentList); // clearing keeps the list's name
         QCOMPARE(w.label(), QString("list"));
         QFile::remove(folder.file("sel.dat"));
-        w.form.close();
+        w.close();
         QCOMPARE(readBytes(folder.file("sel.dat")), QByteArray("list.bcl\r\n"));
     }
 
@@ -494,13 +471,13 @@ private slots:
         writeBytes(folder.file("sel.dat"), "list.bcl\r\n");
         const QByteArray list = readBytes(folder.file("list.bcl"));
         Window w;
-        w.form.start();
-        w.form.currentList.setCell(0, 0, "Changed");
+        w.start();
+        w.currentList.setCell(0, 0, "Changed");
         {
             FailingWrites failing(folder.path());
             w.desktop.fileNames.enqueue(folder.file("list.bcl"));
-            QVERIFY(!w.run(&MainController::saveCurrentList));
-            w.form.close();
+            QVERIFY(!w.run(&ListFiles::saveCurrentList));
+            w.close();
         }
         QCOMPARE(w.desktop.messages.size(), 2);
         QVERIFY2(w.desktop.messages[0].startsWith(QString("Cannot ")) &&
@@ -509,7 +486,7 @@ private slots:
         QVERIFY2(w.desktop.messages[1].contains("sel.dat\". "), qPrintable(w.desktop.messages[1]));
         QCOMPARE(readBytes(folder.file("list.bcl")), list);
         QCOMPARE(readBytes(folder.file("sel.dat")), QByteArray("list.bcl\r\n"));
-        QCOMPARE(w.form.currentList.cell(0, 0), QString("Changed"));
+        QCOMPARE(w.currentList.cell(0, 0), QString("Changed"));
         QCOMPARE(w.label(), QString("list"));
     }
 
@@ -524,13 +501,13 @@ private slots:
         const QByteArray list = readBytes(folder.file("list.bcl"));
         const std::optional<QByteArray> report = reportFromChild([&] {
             Window w;
-            w.form.start();
-            w.form.currentList.setCell(0, 0, "Changed");
+            w.start();
+            w.currentList.setCell(0, 0, "Changed");
             w.desktop.fileNames.enqueue(folder.file("list.bcl"));
             {
                 const FileSizeLimit limit(4);
-                w.run(&MainController::saveCurrentList);
-                w.form.close();
+                w.run(&ListFiles::saveCurrentList);
+                w.close();
             }
             return w.desktop.messages.join(u'\n').toUtf8();
         });

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lists/CarnivalList.h"
 #include "lists/RowOperations.h"
-#include "mock/FakeDesktop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -31,6 +30,53 @@ class TestRowOperations final : public QObject
     Q_OBJECT
 
 private slots:
+    // The count the window's totals show follows every change of the rows, and is announced only on a change.
+    void carnivalCountFollowsTheRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("carnival written into a blank row") << "fill blank" << 4 << true;
+        QTest::newRow("carnival cell emptied") << "empty carnival" << 2 << true;
+        QTest::newRow("carnival renamed") << "rename" << 3 << false;
+        QTest::newRow("only the category of a blank row") << "category" << 3 << false;
+        QTest::newRow("rows cut off") << "shrink" << 1 << true;
+        QTest::newRow("rows added") << "grow" << 3 << false;
+        QTest::newRow("rows replaced") << "replace" << 1 << true;
+        QTest::newRow("row deleted") << "delete" << 2 << true;
+        QTest::newRow("list cleared") << "clear" << 0 << true;
+    }
+    void carnivalCountFollowsTheRows()
+    {
+        QFETCH(QString, change);
+        CarnivalList grid;
+        fill(grid, {"1", "", "3", "4", ""});
+        QCOMPARE(grid.carnivalCount(), 3);
+        QSignalSpy counts(&grid, &CarnivalList::carnivalCountChanged);
+        if (change == "fill blank")
+            grid.setCell(Column::Carnival, 1, "Two");
+        else if (change == "empty carnival")
+            grid.setCell(Column::Carnival, 0, QString());
+        else if (change == "rename")
+            grid.setCell(Column::Carnival, 0, "Renamed");
+        else if (change == "category")
+            grid.setCell(Column::Category, 4, "Cat");
+        else if (change == "shrink")
+            grid.setRows(2);
+        else if (change == "grow")
+            grid.setRows(9);
+        else if (change == "replace")
+            grid.replaceRows({{"Only", "No Category", "9", "0"}, {}}, 4);
+        else if (change == "delete")
+            deleteGridRow(grid, 2);
+        else
+            clearAllRows(grid);
+        QTEST(grid.carnivalCount(), "count");
+        QTEST(!counts.isEmpty(), "announced");
+        if (!counts.isEmpty())
+            QCOMPARE(counts.last().first().toInt(), grid.carnivalCount());
+    }
+
     void deleteRow_data()
     {
         QTest::addColumn<QStringList>("before");
@@ -55,14 +101,14 @@ private slots:
         QFETCH(QStringList, before);
         QFETCH(int, current);
         QFETCH(int, r);
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         fill(grid, before);
         grid.setCurrentRow(current);
-        FakeDesktop desktop;
-        deleteGridRow(grid, r, desktop);
+        QSignalSpy focus(&grid, &CarnivalList::focusRequested);
+        deleteGridRow(grid, r);
         QTEST(refsOf(grid), "after");
         QTEST(grid.currentRow(), "currentAfter");
-        QCOMPARE(desktop.focus, QString("currentListGrid"));
+        QCOMPARE(focus.size(), 1);
     }
 
     void clearAllRowsLeavesOneBlankRowWhicheverRowIsCurrent_data()
@@ -76,11 +122,10 @@ private slots:
     void clearAllRowsLeavesOneBlankRowWhicheverRowIsCurrent()
     {
         QFETCH(int, current);
-        CarnivalList grid("newListGrid");
+        CarnivalList grid;
         fill(grid, {"1", "2", "", "4", ""});
         grid.setCurrentRow(current);
-        FakeDesktop desktop;
-        clearAllRows(grid, desktop);
+        clearAllRows(grid);
         QVERIFY(grid.isEmptyList());
         QCOMPARE(grid.currentRow(), 0);
     }
@@ -99,7 +144,7 @@ private slots:
 
     void findDupesLooksAtTheCarnivalRefOnly()
     {
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         grid.setRows(2);
         grid.setEntry(0, {"Cars", "Classic", "12", "3"});
         grid.setEntry(1, {"Odd", "No Category", "AB", "0"});
@@ -109,7 +154,7 @@ private slots:
 
     void programMovesReportTheRowButNeverAsTheUsersSelection()
     {
-        CarnivalList grid("currentListGrid");
+        CarnivalList grid;
         fill(grid, {"1", "2", "3"});
         QSignalSpy moves(&grid, &CarnivalList::currentRowChanged);
         QVERIFY(selectRowByRef(grid, "2"));

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/MainController.h"
 #include "lists/ListFile.h"
 #include "lists/ListTestSupport.h"
+#include "lists/ListsFixture.h"
+#include "lists/RowOperations.h"
 #include "mock/FakeDesktop.h"
-#include "mock/FakeNetwork.h"
-#include "mock/FakePage.h"
-#include "platform/ControlNames.h"
 
 #include <QTest>
 
@@ -21,23 +19,16 @@ const QList<CarnivalEntry> kEntries = {
 };
 const CarnivalEntry kAdded{"Delta Digest", "Gardens", "14", "7"};
 
-struct Window
+// As the window runs them, with the helpers of these tests.
+struct Window : ListsFixture
 {
-    FakeDesktop desktop;
-    FakeNetwork network;
-    FakePage view1;
-    FakePage view2;
-    MainController form{desktop, network, view1, view2, AppSettings{"http://127.0.0.1:1", {}, {}}};
-
-    QString status() const { return form.controls.text(Controls::StatusBar); }
-    bool run(const std::function<void()>& handler) { return form.dispatch(handler); }
     void open(const QString& path)
     {
         desktop.fileNames.enqueue(path);
-        QVERIFY(run([this] { form.openList(); }));
+        QVERIFY(run([this] { listFiles.openList(); }));
     }
     // As Add Item leaves it: the entry in the trailing blank row, no blank row after it.
-    void addToCurrentList() { form.currentList.setEntry(form.currentList.rows() - 1, kAdded); }
+    void addToCurrentList() { currentList.setEntry(currentList.rows() - 1, kAdded); }
     QStringList questionTexts() const
     {
         QStringList texts;
@@ -49,7 +40,7 @@ struct Window
 
 void writeList(const QString& path, const QList<CarnivalEntry>& entries)
 {
-    CarnivalList grid("scratch");
+    CarnivalList grid;
     fill(grid, entries, false);
     SaveTabDelimited(path, grid);
 }
@@ -68,22 +59,21 @@ private slots:
         const QString path = folder.file("lists/mine.bcl");
         writeList(path, kEntries);
         Window w;
-        w.run([&] { w.form.saveCurrentList(); });
+        w.run([&] { w.listFiles.saveCurrentList(); });
         w.open(path);
-        w.run([&] { w.form.saveCurrentList(); });
-        w.run([&] { w.form.saveActiveListAs(); });
-        w.run([&] { w.form.saveNewList(); });
+        w.run([&] { w.listFiles.saveCurrentList(); });
+        w.run([&] { w.listFiles.saveCurrentListAs(); });
+        w.run([&] { w.listFiles.saveNewList(); });
         // Without a file of their own the dialogs start in the working folder; with one, Save
         // offers that file and Save As its folder.
         QCOMPARE(w.desktop.dialogFolders, (QStringList{QDir::currentPath(), QDir::currentPath(), path,
                                                        folder.file("lists"), folder.file("lists")}));
 
         // The new list's dialog offers the file it was last saved to.
-        fill(w.form.newList, kEntries, true);
+        fill(w.newList, kEntries, true);
         w.desktop.fileNames.enqueue(folder.file("lists/new.bcl"));
-        QVERIFY(w.run([&] { w.form.saveNewList(); }));
-        w.form.tabChanged(1);
-        w.run([&] { w.form.saveActiveList(); });
+        QVERIFY(w.run([&] { w.listFiles.saveNewList(); }));
+        w.run([&] { w.listFiles.saveNewList(); });
         QCOMPARE(w.desktop.dialogFolders.last(), folder.file("lists/new.bcl"));
     }
 
@@ -116,20 +106,20 @@ private slots:
 
         w.desktop.answers.enqueue(answer);
         w.desktop.fileNames.enqueue(folder.file(typed));
-        QVERIFY(w.run([&] { w.form.saveCurrentList(); }));
+        QVERIFY(w.run([&] { w.listFiles.saveCurrentList(); }));
 
         QCOMPARE(w.questionTexts(), asked
                                         ? QStringList{"other.bcl already exists.\nDo you want to replace it?"}
                                         : QStringList{});
-        CarnivalList saved("check");
+        CarnivalList saved;
         if (written) {
             QCOMPARE(LoadFile(target, u'\t', saved), 4);
             QCOMPARE(saved.entry(3), kAdded);
-            QCOMPARE(w.form.listFiles.listFile(), std::optional<QString>(target));
+            QCOMPARE(w.listFiles.listFile(), std::optional<QString>(target));
         } else {
             QCOMPARE(readBytes(target), before);
-            QCOMPARE(w.form.listFiles.listFile(), std::optional<QString>(folder.file("mine.bcl")));
-            QVERIFY(w.form.listFiles.hasUnsavedChanges());
+            QCOMPARE(w.listFiles.listFile(), std::optional<QString>(folder.file("mine.bcl")));
+            QVERIFY(w.listFiles.hasUnsavedChanges());
         }
     }
 
@@ -137,14 +127,14 @@ private slots:
     {
         WorkingFolder folder;
         Window w;
-        fill(w.form.currentList, kEntries, true);
+        fill(w.currentList, kEntries, true);
         w.desktop.fileNames.enqueue(folder.file("Mine.bcl"));
-        QVERIFY(w.run([&] { w.form.saveCurrentList(); }));
+        QVERIFY(w.run([&] { w.listFiles.saveCurrentList(); }));
         QCOMPARE(w.status(), QString("Saved Mine (3 carnivals)"));
 
-        fill(w.form.newList, {kAdded}, false);
+        fill(w.newList, {kAdded}, false);
         w.desktop.fileNames.enqueue(folder.file("New"));
-        QVERIFY(w.run([&] { w.form.saveNewList(); }));
+        QVERIFY(w.run([&] { w.listFiles.saveNewList(); }));
         QCOMPARE(w.status(), QString("Saved New (1 carnivals)"));
     }
 
@@ -153,25 +143,25 @@ private slots:
         WorkingFolder folder;
         writeList(folder.file("mine.bcl"), kEntries);
         Window w;
-        QVERIFY(!w.form.listFiles.hasUnsavedChanges());
+        QVERIFY(!w.listFiles.hasUnsavedChanges());
         w.open(folder.file("mine.bcl"));
-        QVERIFY(!w.form.listFiles.hasUnsavedChanges()); // opening is no change
-        w.form.currentList.setCurrentRow(2);
-        QVERIFY(!w.form.listFiles.hasUnsavedChanges()); // nor is selecting a row
+        QVERIFY(!w.listFiles.hasUnsavedChanges()); // opening is no change
+        w.currentList.setCurrentRow(2);
+        QVERIFY(!w.listFiles.hasUnsavedChanges()); // nor is selecting a row
         w.addToCurrentList();
-        QVERIFY(w.form.listFiles.hasUnsavedChanges());
+        QVERIFY(w.listFiles.hasUnsavedChanges());
         w.desktop.fileNames.enqueue(folder.file("mine.bcl"));
-        QVERIFY(w.run([&] { w.form.saveCurrentList(); }));
-        QVERIFY(!w.form.listFiles.hasUnsavedChanges());
-        w.run([&] { w.form.deleteRow(Tab::CurrentList); });
-        QVERIFY(w.form.listFiles.currentListChanges().isModified());
+        QVERIFY(w.run([&] { w.listFiles.saveCurrentList(); }));
+        QVERIFY(!w.listFiles.hasUnsavedChanges());
+        w.run([&] { deleteGridRow(w.currentList, w.currentList.currentRow()); });
+        QVERIFY(w.listFiles.currentListChanges().isModified());
 
         // A new list that changed but holds nothing has nothing to lose.
         Window fresh;
-        fresh.form.newList.setEntry(0, kAdded);
-        QVERIFY(fresh.form.listFiles.hasUnsavedChanges());
-        fresh.form.newList.setEntry(0, {});
-        QVERIFY(!fresh.form.listFiles.hasUnsavedChanges());
+        fresh.newList.setEntry(0, kAdded);
+        QVERIFY(fresh.listFiles.hasUnsavedChanges());
+        fresh.newList.setEntry(0, {});
+        QVERIFY(!fresh.listFiles.hasUnsavedChanges());
     }
 
     void closingAsksToSaveEachChangedList_data()
@@ -219,16 +209,16 @@ private slots:
         if (changeCurrent)
             w.addToCurrentList();
         if (changeNew)
-            w.form.newList.setEntry(0, kAdded);
+            w.newList.setEntry(0, kAdded);
         for (Answer answer : answers)
             w.desktop.choices.enqueue(answer);
         w.desktop.fileNames.enqueue(folder.file("mine.bcl")); // Save's dialog, confirmed as offered
 
-        QCOMPARE(w.form.confirmClose(), closes);
+        QCOMPARE(w.confirmClose(), closes);
         QCOMPARE(w.questionTexts(), questions);
         for (const FakeDesktop::Question& question : w.desktop.questions)
             QCOMPARE(question.title, QString("Vorlix Pro"));
-        CarnivalList saved("check");
+        CarnivalList saved;
         LoadFile(folder.file("mine.bcl"), u'\t', saved);
         QCOMPARE(saved.rows(), currentSaved ? 4 : 3);
         if (!currentSaved)
@@ -241,14 +231,14 @@ private slots:
         Window w;
         w.addToCurrentList(); // an unnamed list that holds a carnival
         w.desktop.choices.enqueue(Answer::Save);
-        QVERIFY(!w.form.confirmClose()); // the save dialog was cancelled
+        QVERIFY(!w.confirmClose()); // the save dialog was cancelled
         QCOMPARE(w.questionTexts(), QStringList{"Save changes to the current list?"});
 
         w.desktop.choices.enqueue(Answer::Save);
         w.desktop.fileNames.enqueue(folder.file("kept"));
-        QVERIFY(w.form.confirmClose());
-        QCOMPARE(w.form.listFiles.listName(), std::optional<QString>("kept"));
-        w.form.close();
+        QVERIFY(w.confirmClose());
+        QCOMPARE(w.listFiles.listName(), std::optional<QString>("kept"));
+        w.close();
         QCOMPARE(readBytes(folder.file("sel.dat")), QByteArray("kept.bcl\r\n"));
     }
 };

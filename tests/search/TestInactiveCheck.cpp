@@ -52,27 +52,27 @@ void TestInactiveCheck::guards()
     SearchFixture f;
     f.loadForm(kOffered);
     f.network.online = online;
-    SearchFixture::fill(f.form.currentList, list, false);
+    SearchFixture::fill(f.currentList, list, false);
 
-    f.form.checkInactives();
+    f.checkInactives();
 
     QCOMPARE(f.desktop.messages, QStringList{message});
     QVERIFY(f.desktop.questions.isEmpty());
-    QCOMPARE(SearchFixture::entries(f.form.currentList), list);
+    QCOMPARE(SearchFixture::entries(f.currentList), list);
 }
 
 void TestInactiveCheck::allCurrentAsksNothing()
 {
     SearchFixture f;
     f.loadForm(kOffered);
-    SearchFixture::fill(f.form.currentList, {kCars, kMoney}); // the trailing blank row has no ref
+    SearchFixture::fill(f.currentList, {kCars, kMoney}); // the trailing blank row has no ref
 
-    f.form.checkInactives();
+    f.checkInactives();
 
     QCOMPARE(f.desktop.messages, QStringList{"All carnivals are current"});
     QVERIFY(f.desktop.questions.isEmpty());
-    QCOMPARE(f.form.currentList.rows(), 3);
-    QCOMPARE(f.form.currentList.currentRow(), 2);
+    QCOMPARE(f.currentList.rows(), 3);
+    QCOMPARE(f.currentList.currentRow(), 2);
 }
 
 // Ref 12 occurs inside the value 123 and inside a name ("Top 12 Boats"): no option has the value
@@ -83,10 +83,10 @@ void TestInactiveCheck::questionListsEveryInactiveEntry()
     SearchFixture f;
     f.loadForm(kOffered);
     const CarnivalEntry nameless{"", "x", "77", "0"};
-    SearchFixture::fill(f.form.currentList, {kExpired});
-    SearchFixture::fill(f.form.newList, {kGone}); // the new list is never looked at
+    SearchFixture::fill(f.currentList, {kExpired});
+    SearchFixture::fill(f.newList, {kGone}); // the new list is never looked at
 
-    f.form.checkInactives();
+    f.checkInactives();
     QCOMPARE(f.desktop.questions.size(), 1);
     QCOMPARE(f.desktop.questions[0].title, kTitle);
     QCOMPARE(f.desktop.questions[0].icon, Desktop::Icon::Question);
@@ -95,8 +95,8 @@ void TestInactiveCheck::questionListsEveryInactiveEntry()
                             "* Old Twelve\r\n\nWould you like to remove them from "
                             "your list?"));
 
-    SearchFixture::fill(f.form.currentList, {kCars, kGone, nameless, kExpired, kGone});
-    f.form.checkInactives();
+    SearchFixture::fill(f.currentList, {kCars, kGone, nameless, kExpired, kGone});
+    f.checkInactives();
     QCOMPARE(f.desktop.questions.size(), 2);
     QCOMPARE(
         f.desktop.questions[1].text,
@@ -112,16 +112,16 @@ void TestInactiveCheck::yesRemovesByCarnivalRefOnly()
     SearchFixture f;
     f.loadForm(kOffered);
     const CarnivalEntry categoryTwelve{"Carnival of Cars", "Twelve", "123", "12"};
-    SearchFixture::fill(f.form.currentList, {categoryTwelve, kGone, kMoney, kGone, kExpired});
+    SearchFixture::fill(f.currentList, {categoryTwelve, kGone, kMoney, kGone, kExpired});
     f.desktop.answers.enqueue(true);
 
-    f.form.checkInactives();
+    f.checkInactives();
 
     QCOMPARE(f.desktop.questions.size(), 1);
     QVERIFY(f.desktop.questions[0].text.startsWith("Found 3 carnivals"));
-    QCOMPARE(SearchFixture::entries(f.form.currentList),
+    QCOMPARE(SearchFixture::entries(f.currentList),
              (QList<CarnivalEntry>{categoryTwelve, kMoney, CarnivalEntry{}}));
-    QCOMPARE(f.form.controls.text(Controls::ListTotal), QStringLiteral("2"));
+    QCOMPARE(f.currentList.carnivalCount(), 2);
     QVERIFY(f.desktop.messages.isEmpty());
 }
 
@@ -130,59 +130,57 @@ void TestInactiveCheck::noChangesNothing()
     SearchFixture f;
     f.loadForm(kOffered);
     const QList<CarnivalEntry> list{kGone, kCars, kExpired};
-    SearchFixture::fill(f.form.currentList, list, false);
-    f.form.controls.setText(Controls::ListTotal, QStringLiteral("3"));
+    SearchFixture::fill(f.currentList, list, false);
 
-    f.form.checkInactives();
-    f.form.checkInactives(); // the second run starts with empty working lists
+    f.checkInactives();
+    f.checkInactives(); // the second run starts with empty working lists
 
     QCOMPARE(f.desktop.questions.size(), 2);
     QCOMPARE(f.desktop.questions[1].text, f.desktop.questions[0].text);
     QVERIFY(f.desktop.questions[1].text.startsWith("Found 2 carnivals"));
-    QCOMPARE(SearchFixture::entries(f.form.currentList), list);
-    QCOMPARE(f.form.controls.text(Controls::ListTotal), QStringLiteral("3"));
+    QCOMPARE(SearchFixture::entries(f.currentList), list);
+    QCOMPARE(f.currentList.carnivalCount(), 3);
 }
 
 void TestInactiveCheck::pageFailures_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("listTotal");
+    QTest::addColumn<bool>("rowKept");
 
-    QTest::newRow("no document") << "unload" << SubmitPage::kPageErrorMessage << "unchanged";
-    QTest::newRow("another address") << "address" << SubmitPage::kNotDefaultPageMessage << "unchanged";
-    QTest::newRow("no carnival drop-down") << "no id" << SubmitPage::kPageErrorMessage << "unchanged";
-    QTest::newRow("markup unreadable") << "outerHTML" << kNotLoaded << "3";
+    QTest::newRow("no document") << "unload" << SubmitPage::kPageErrorMessage << true;
+    QTest::newRow("another address") << "address" << SubmitPage::kNotDefaultPageMessage << true;
+    QTest::newRow("no carnival drop-down") << "no id" << SubmitPage::kPageErrorMessage << true;
+    QTest::newRow("markup unreadable") << "outerHTML" << kNotLoaded << false;
 }
 
 void TestInactiveCheck::pageFailures()
 {
     QFETCH(QString, failure);
     QFETCH(QString, message);
-    QFETCH(QString, listTotal);
+    QFETCH(bool, rowKept);
     SearchFixture f;
     f.loadForm(kOffered);
     if (failure == "unload")
         f.view1.unloadDocument();
     else if (failure == "address")
-        f.view1.setLocation(f.form.submitPageAddress() + "?page=2");
+        f.view1.setLocation(SearchFixture::kForm + "?page=2");
     else if (failure == "no id")
         f.view1.element(f.view1.elementsNamed("id").first()).setAttribute("name", "carnival");
     else
         f.view1.failOperation(failure);
     const QList<CarnivalEntry> list{kGone, kCars, kExpired};
-    SearchFixture::fill(f.form.currentList, list);
-    f.form.currentList.setCurrentRow(1);
-    f.form.controls.setText(Controls::ListTotal, QStringLiteral("unchanged"));
+    SearchFixture::fill(f.currentList, list);
+    f.currentList.setCurrentRow(1);
 
-    f.form.checkInactives();
+    f.checkInactives();
 
     QCOMPARE(f.desktop.messages, QStringList{message});
     QVERIFY(f.desktop.questions.isEmpty());
-    QCOMPARE(SearchFixture::entries(f.form.currentList), list + QList<CarnivalEntry>{{}});
-    QCOMPARE(f.form.controls.text(Controls::ListTotal), listTotal);
-    if (listTotal == "unchanged")
-        QCOMPARE(f.form.currentList.currentRow(), 1);
+    QCOMPARE(SearchFixture::entries(f.currentList), list + QList<CarnivalEntry>{{}});
+    QCOMPARE(f.currentList.carnivalCount(), 3);
+    if (rowKept)
+        QCOMPARE(f.currentList.currentRow(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestInactiveCheck)

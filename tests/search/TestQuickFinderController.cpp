@@ -2,7 +2,7 @@
 #include "search/QuickFinderController.h"
 
 #include "SearchFixture.h"
-#include "search/QuickFinderControls.h"
+#include "search/QuickFind.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +14,6 @@ const QList<FakeOption> kCarnivals{{"0", "Select a carnival"}, {"11", "Blog A"},
 
 struct Finder : SearchFixture
 {
-    QuickFinderController& quick = form.quickFinder;
 
     Finder() { loadForm(kCarnivals); }
 
@@ -27,11 +26,12 @@ struct Finder : SearchFixture
     {
         QStringList all;
         for (int row = 0; row < quick.results.rows(); ++row)
-            all.append(quick.results.cell(QuickFinder::kNameColumn, row));
+            all.append(quick.results.cell(ResultColumn::Name, row));
         return all;
     }
-    QString found() const { return quick.controls.text(QuickFinder::FoundResults); }
-    QString resultCount() const { return quick.controls.text(QuickFinder::ResultCount); }
+    QString found() const { return quick.foundResults(); }
+    QString resultCount() const { return QString::number(quick.resultCount()); }
+    QSignalSpy resultsFocus{&quick.results, &CarnivalList::focusRequested};
     void select(int current, int other)
     {
         quick.results.setCurrentRow(current);
@@ -73,33 +73,36 @@ void TestQuickFinderController::initialState()
 {
     Finder f;
     QCOMPARE(f.quick.results.rows(), 1);
-    QCOMPARE(f.quick.results.columns(), QuickFinder::kResultColumns);
-    QCOMPARE(f.quick.controls.text(QuickFinder::AddButton), QStringLiteral("Add to Current List"));
-    QCOMPARE(f.quick.controls.text(QuickFinder::ResultCount), QStringLiteral("0"));
-    QCOMPARE(f.quick.controls.text(QuickFinder::TotalLabel), QStringLiteral("Total Results: "));
-    QCOMPARE(f.quick.controls.text(QuickFinder::KeywordLabel), QStringLiteral("Enter Keyword Here:"));
+    QCOMPARE(f.quick.results.columns(), ResultColumn::Count);
+    QCOMPARE(f.quick.addTarget(), Tab::CurrentList);
+    QCOMPARE(f.quick.resultCount(), 0);
+    QCOMPARE(f.quick.foundResults(), QString());
 
-    f.form.tabChanged(1);
-    QCOMPARE(f.quick.controls.text(QuickFinder::AddButton), QStringLiteral("Add to New List"));
-    f.form.tabChanged(0);
-    QCOMPARE(f.quick.controls.text(QuickFinder::AddButton), QStringLiteral("Add to Current List"));
+    QSignalSpy targets(&f.quick, &QuickFinderController::addTargetChanged);
+    f.quick.setAddTarget(Tab::NewList);
+    QCOMPARE(f.quick.addTarget(), Tab::NewList);
+    f.quick.setAddTarget(Tab::CurrentList);
+    QCOMPARE(f.quick.addTarget(), Tab::CurrentList);
+    QCOMPARE(targets.size(), 2);
 
+    QSignalSpy keywordFocus(&f.quick, &QuickFinderController::keywordFocusRequested);
     f.quick.activated();
-    QCOMPARE(f.desktop.focus, QuickFinder::Keyword);
+    QCOMPARE(keywordFocus.size(), 1);
 }
 
 void TestQuickFinderController::keywordIsLowerCased()
 {
     Finder f;
+    QSignalSpy keywords(&f.quick, &QuickFinderController::keywordChanged);
     f.quick.keywordEdited(QStringLiteral("MoNEY"));
     QCOMPARE(f.quick.keyword(), QStringLiteral("money"));
-    QCOMPARE(f.quick.controls.text(QuickFinder::Keyword), QStringLiteral("money"));
+    QCOMPARE(keywords, QList<QList<QVariant>>{{QStringLiteral("money")}});
 
     f.quick.keywordKeyTyped('a'); // only Enter searches
     QCOMPARE(f.quick.results.rows(), 1);
     f.quick.keywordKeyTyped(13);
     QCOMPARE(f.names(), (QStringList{"Money Makers", ""}));
-    QCOMPARE(f.quick.results.cell(QuickFinder::kRefColumn, 0), QStringLiteral("12"));
+    QCOMPARE(f.quick.results.cell(ResultColumn::Ref, 0), QStringLiteral("12"));
 }
 
 void TestQuickFinderController::findAddsUpOverSearches()
@@ -155,17 +158,17 @@ void TestQuickFinderController::placeholdersAreNeverResultsAndNamesAreDecoded()
     f.find(QStringLiteral("select"));
     QCOMPARE(f.found(), QStringLiteral("0 Results found for \"select\""));
     f.select(0, 0);
-    f.quick.addSelectedResults();
-    QCOMPARE(SearchFixture::entries(f.form.currentList),
+    f.quick.add();
+    QCOMPARE(SearchFixture::entries(f.currentList),
              (QList<CarnivalEntry>{added("Travel & Money carnival", "21"), {}}));
-    QCOMPARE(f.form.controls.text(Controls::ListTotal), QStringLiteral("1"));
+    QCOMPARE(f.currentList.carnivalCount(), 1);
 }
 
 void TestQuickFinderController::findWithoutCarnivalDropDownChangesNothing()
 {
     Finder f;
     f.find(QStringLiteral("money"));
-    f.view1.loadEmptyDocument(f.form.submitPageAddress());
+    f.view1.loadEmptyDocument(SearchFixture::kForm);
     f.view1.addSelect(QStringLiteral("category"), {{"1", "Money"}});
     f.find(QStringLiteral("money"));
     QCOMPARE(f.names(), (QStringList{"Money Makers", ""}));
@@ -218,63 +221,63 @@ void TestQuickFinderController::addSelection()
     QFETCH(int, currentAfter);
     Finder f;
     const CarnivalEntry existing{"Travel", "Asia", "30", "2"};
-    SearchFixture::fill(f.form.currentList, {existing}, listEndsBlank);
+    SearchFixture::fill(f.currentList, {existing}, listEndsBlank);
     f.find(QStringLiteral("blog"));
     f.select(current, other);
 
-    f.quick.addSelectedResults();
+    f.quick.add();
 
-    QCOMPARE(SearchFixture::entries(f.form.currentList),
+    QCOMPARE(SearchFixture::entries(f.currentList),
              QList<CarnivalEntry>{existing} + addedRows + QList<CarnivalEntry>{{}});
-    QCOMPARE(f.form.controls.text(Controls::ListTotal), QString::number(addedRows.size() + 1));
+    QCOMPARE(f.currentList.carnivalCount(), addedRows.size() + 1);
     QCOMPARE(f.names(), left);
     QCOMPARE(f.resultCount(), QString::number(left.size() - 1));
     QCOMPARE(f.quick.results.currentRow(), currentAfter);
-    QCOMPARE(f.desktop.focus, QuickFinder::Results);
+    QCOMPARE(f.resultsFocus.size(), 1);
     QVERIFY(f.desktop.messages.isEmpty());
 }
 
 void TestQuickFinderController::addGoesToActiveTabsList()
 {
     Finder f;
-    f.form.tabChanged(1);
+    f.quick.setAddTarget(Tab::NewList);
     f.find(QStringLiteral("money"));
     f.select(0, 0);
-    f.quick.addSelectedResults();
-    QCOMPARE(SearchFixture::entries(f.form.newList), (QList<CarnivalEntry>{added("Money Makers", "12"), {}}));
-    QCOMPARE(f.form.controls.text(Controls::NewListTotal), QStringLiteral("1"));
-    QVERIFY(f.form.currentList.isEmptyList());
+    f.quick.add();
+    QCOMPARE(SearchFixture::entries(f.newList), (QList<CarnivalEntry>{added("Money Makers", "12"), {}}));
+    QCOMPARE(f.newList.carnivalCount(), 1);
+    QVERIFY(f.currentList.isEmptyList());
 }
 
 void TestQuickFinderController::addMarksDuplicatesAndNests()
 {
     Finder f;
     const CarnivalEntry categoryTwelve{"Travel", "Twelve", "30", "12"}; // the category ref is no carnival
-    SearchFixture::fill(f.form.currentList, {categoryTwelve, added("Blog B", "13")});
+    SearchFixture::fill(f.currentList, {categoryTwelve, added("Blog B", "13")});
     f.find(QStringLiteral("money"));
     f.find(QStringLiteral("blog b"));
     f.select(0, 1);
-    f.quick.addSelectedResults(); // Money Makers goes, then Blog B moves up and is marked
+    f.quick.add(); // Money Makers goes, then Blog B moves up and is marked
 
     QCOMPARE(f.names(), (QStringList{"THIS CARNIVAL ALREADY IN LIST (Blog B)", ""}));
     QCOMPARE(f.quick.results.currentRow(), 1);
-    QCOMPARE(f.form.currentList.entry(2), added("Money Makers", "12"));
+    QCOMPARE(f.currentList.entry(2), added("Money Makers", "12"));
 
     f.select(0, 0);
-    f.quick.addSelectedResults();
+    f.quick.add();
     QCOMPARE(f.names(),
              (QStringList{"THIS CARNIVAL ALREADY IN LIST (THIS CARNIVAL ALREADY IN LIST (Blog B))", ""}));
-    QCOMPARE(f.form.currentList.rows(), 4);
+    QCOMPARE(f.currentList.rows(), 4);
 }
 
 void TestQuickFinderController::addOnBlankRowDoesNothing()
 {
     Finder f;
-    f.quick.addSelectedResults();
+    f.quick.add();
     f.find(QStringLiteral("blog"));
     f.select(5, 0);
-    f.quick.addSelectedResults();
-    QVERIFY(f.form.currentList.isEmptyList());
+    f.quick.add();
+    QVERIFY(f.currentList.isEmptyList());
     QCOMPARE(f.quick.results.rows(), 6);
 }
 
@@ -313,7 +316,7 @@ void TestQuickFinderController::fullStopDeletesCurrentRow()
     f.quick.resultsKeyTyped('.');
     QCOMPARE(f.names(), (QStringList{"Blog A", "Blog B", "Blog D", "Food & Blogs", ""}));
     QCOMPARE(f.resultCount(), QStringLiteral("4"));
-    QCOMPARE(f.desktop.focus, QuickFinder::Results);
+    QCOMPARE(f.resultsFocus.size(), 1);
 }
 
 void TestQuickFinderController::closeKeepsOnlyTheKeyword()

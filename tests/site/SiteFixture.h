@@ -5,13 +5,13 @@
 #include "mock/FakeDesktop.h"
 #include "mock/FakeNetwork.h"
 #include "mock/FakePage.h"
-#include "platform/ControlNames.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
 
-/// The main window's logic over two fake views, both showing the submission form, online.
+/// The main window's logic over two fake views, both showing the submission form, online: the
+/// run's fixture. The form operations have a lean one of their own (FormFixture.h).
 struct SiteFixture
 {
     static inline const QString kSite = QStringLiteral("http://dir.test:8080");
@@ -37,10 +37,6 @@ struct SiteFixture
     QString historyPath() const { return dataFolder.filePath(QStringLiteral("history.sqlite")); }
 
     CarnivalList& grid(int tab) { return tab == 0 ? form->currentList : form->newList; }
-    QString countLabel(int tab) const
-    {
-        return form->controls.text(tab == 0 ? Controls::ListTotal : Controls::NewListTotal);
-    }
     void choose(int tab, const QString& carnival, const QString& category)
     {
         pages[tab].setAttribute(forms[tab].carnival, "value", carnival);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SiteFixture.h"
+#include "FormFixture.h"
 #include "lists/UnsavedChanges.h"
 #include "site/CarnivalOptions.h"
 #include "site/SubmitPage.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // Add Item / Add, Change Category and the selection handlers, on both tabs where they share a
@@ -13,7 +14,11 @@ class TestCarnivalOptions final : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { f = std::make_unique<SiteFixture>(); }
+    void init()
+    {
+        f = std::make_unique<FormFixture>();
+        m_addFocused = -1;
+    }
 
     void addBuildsRows_data();
     void addBuildsRows();
@@ -42,22 +47,14 @@ private slots:
     void selectingBlankRowClearsForm();
 
 private:
-    void add(int tab)
-    {
-        tab == 0 ? f->form->addChosenCarnival(Tab::CurrentList) : f->form->addChosenCarnival(Tab::NewList);
-    }
-    void changeCategory(int tab)
-    {
-        tab == 0 ? f->form->changeCategory(Tab::CurrentList) : f->form->changeCategory(Tab::NewList);
-    }
-    void select(int tab)
-    {
-        tab == 0 ? f->form->selectionChanged(Tab::CurrentList) : f->form->selectionChanged(Tab::NewList);
-    }
+    void add(int tab) { f->options.addChosenCarnival(f->tab(tab)); }
+    void changeCategory(int tab) { f->options.changeCategory(f->tab(tab)); }
+    void select(int tab) { f->options.selectionChanged(f->tab(tab), m_addFocused == tab); }
     static void addTabRows() { QTest::addColumn<int>("tab"); }
     void giveCategoriesTheirCarnivals(int tab);
 
-    std::unique_ptr<SiteFixture> f;
+    std::unique_ptr<FormFixture> f;
+    int m_addFocused = -1; // the tab whose add button has the focus
 };
 
 using Rows = QList<CarnivalEntry>;
@@ -102,8 +99,8 @@ void TestCarnivalOptions::addBuildsRows()
     QCOMPARE(f->grid(tab).currentRow(), after.size() - 1);
     QCOMPARE(f->countLabel(tab), QString::number(after.size()));
     QCOMPARE(f->desktop.messages, QStringList{});
-    QVERIFY(!f->form->duplicateFound);
-    QCOMPARE(f->form->scratch.chosenText, QString());
+    QVERIFY(!f->duplicateFound);
+    QCOMPARE(f->scratch.chosenText, QString());
     QCOMPARE(f->pages[1 - tab].totalCalls(), 0);
     QCOMPARE(f->grid(1 - tab).rows(), 1);
 }
@@ -133,15 +130,15 @@ void TestCarnivalOptions::addRefuses_data()
     const QString otherCategory = CarnivalOptions::kCategoryNotOffered.arg("Modern", "Cars");
     for (int tab : {0, 1}) {
         const QByteArray t = tab == 0 ? "current list: " : "new list: ";
-        QTest::newRow(t + "nothing chosen") << tab << true << SiteFixture::kForm << "0"
+        QTest::newRow(t + "nothing chosen") << tab << true << FormFixture::kForm << "0"
                                             << "3" << CarnivalOptions::kNothingChosen;
-        QTest::newRow(t + "already in the list") << tab << true << SiteFixture::kForm << "5"
+        QTest::newRow(t + "already in the list") << tab << true << FormFixture::kForm << "5"
                                                  << "0" << CarnivalOptions::kAlreadyListed;
-        QTest::newRow(t + "category of another carnival") << tab << true << SiteFixture::kForm << "12"
+        QTest::newRow(t + "category of another carnival") << tab << true << FormFixture::kForm << "12"
                                                           << "4" << otherCategory;
-        QTest::newRow(t + "offline") << tab << false << SiteFixture::kForm << "12"
+        QTest::newRow(t + "offline") << tab << false << FormFixture::kForm << "12"
                                      << "3" << QString(SubmitPage::kOfflineMessage);
-        QTest::newRow(t + "off the form") << tab << true << SiteFixture::kForm + "?id=12"
+        QTest::newRow(t + "off the form") << tab << true << FormFixture::kForm + "?id=12"
                                           << "12"
                                           << "3" << QString(SubmitPage::kNotDefaultPageMessage);
     }
@@ -169,7 +166,7 @@ void TestCarnivalOptions::addRefuses()
     QCOMPARE(f->grid(tab).currentRow(), 0);
     QCOMPARE(f->desktop.messages, QStringList{message});
     QVERIFY(!changes.isModified());
-    QCOMPARE(f->form->scratch.chosenText, QString());
+    QCOMPARE(f->scratch.chosenText, QString());
 }
 
 void TestCarnivalOptions::addTakesACategoryTheCarnivalOffers_data()
@@ -213,8 +210,8 @@ void TestCarnivalOptions::addDuplicateLeavesList()
     add(tab);
     QCOMPARE(f->rows(tab), (Rows{kCars, kA, {}}));
     QCOMPARE(f->desktop.messages, QStringList{"This carnival is already in the list"});
-    QVERIFY(!f->form->duplicateFound);
-    QCOMPARE(f->countLabel(tab), QString("0"));
+    QVERIFY(!f->duplicateFound);
+    QCOMPARE(f->countLabel(tab), QString("2"));
     QCOMPARE(f->pages[tab].calls("outerHTML"), 0); // no category was read
 }
 
@@ -222,7 +219,7 @@ void TestCarnivalOptions::addWithoutCategoryDropDown()
 {
     FakeForm withoutCategory;
     withoutCategory.hasCategory = false;
-    f->forms[1] = f->pages[1].loadSubmissionForm(SiteFixture::kForm, withoutCategory);
+    f->forms[1] = f->pages[1].loadSubmissionForm(FormFixture::kForm, withoutCategory);
     f->choose(1, "15", "");
 
     add(1);
@@ -312,12 +309,12 @@ void TestCarnivalOptions::addErrors()
     else if (failing == "category")
         page.failElement(f->forms[tab].category);
     else if (failing == "nodocument")
-        page.loadEmptyDocument(SiteFixture::kForm);
+        page.loadEmptyDocument(FormFixture::kForm);
 
-    QVERIFY(f->form->dispatch([&] { add(tab); })); // trapped: nothing reaches the general report
+    QVERIFY(f->desktop.runReportingErrors([&] { add(tab); })); // trapped: nothing reaches the general report
     QCOMPARE(f->desktop.messages, QStringList{message});
     QCOMPARE(f->rows(tab), after);
-    QVERIFY(!f->form->duplicateFound);
+    QVERIFY(!f->duplicateFound);
 }
 
 // The new list's add reports a page error in its checks with the standard message; the current
@@ -326,11 +323,11 @@ void TestCarnivalOptions::pageErrorDuringChecksDiffersByTab()
 {
     f->pages[0].failOperation("url");
     f->pages[1].failOperation("url");
-    QVERIFY(!f->form->dispatch([&] { add(0); }));
+    QVERIFY(!f->desktop.runReportingErrors([&] { add(0); }));
     QCOMPARE(f->desktop.messages, QStringList{"url failed"});
 
     f->desktop.messages.clear();
-    QVERIFY(f->form->dispatch([&] { add(1); }));
+    QVERIFY(f->desktop.runReportingErrors([&] { add(1); }));
     QCOMPARE(f->desktop.messages, QStringList{SubmitPage::kPageErrorMessage});
 }
 
@@ -384,7 +381,7 @@ void TestCarnivalOptions::changeCategoryOfflineAndErrors()
     // No category drop-down: only the carnival drop-down decides, and the ref stays.
     f->desktop.messages.clear();
     f->network.online = true;
-    f->pages[1].loadEmptyDocument(SiteFixture::kForm);
+    f->pages[1].loadEmptyDocument(FormFixture::kForm);
     f->pages[1].addSelect("id", {{"12", "Cars"}});
     f->fill(1, {kCars});
     changeCategory(1);
@@ -398,16 +395,15 @@ void TestCarnivalOptions::changeCategoryOfflineAndErrors()
 void TestCarnivalOptions::selectionOnForm_data()
 {
     addTabRows();
-    QTest::addColumn<QString>("grid");
-    QTest::newRow("current list") << 0 << "currentListGrid";
-    QTest::newRow("new list") << 1 << "newListGrid";
+    QTest::newRow("current list") << 0;
+    QTest::newRow("new list") << 1;
 }
 
 void TestCarnivalOptions::selectionOnForm()
 {
     QFETCH(int, tab);
-    QFETCH(QString, grid);
     FakePage& page = f->pages[tab];
+    QSignalSpy focus(&f->grid(tab), &CarnivalList::focusRequested);
     QString carnivalWhenFired;
     page.element(f->forms[tab].carnival).handlers["onchange"] = [&] {
         carnivalWhenFired = page.chosenValue(f->forms[tab].carnival);
@@ -419,7 +415,7 @@ void TestCarnivalOptions::selectionOnForm()
     QCOMPARE(page.chosenValue(f->forms[tab].carnival), QString("15"));
     QCOMPARE(page.chosenValue(f->forms[tab].category), QString("4"));
     QCOMPARE(carnivalWhenFired, QString("15"));
-    QCOMPARE(f->desktop.focus, grid);
+    QCOMPARE(focus.size(), 1);
     QCOMPARE(f->desktop.messages, QStringList{});
     QCOMPARE(f->pages[1 - tab].totalCalls(), 0);
 }
@@ -429,7 +425,7 @@ void TestCarnivalOptions::selectionWithAddButtonFocused()
     // Current list: the carnival stays, the category is still set.
     f->fill(0, {kCars, kBoats});
     f->grid(0).setCurrentRow(1);
-    f->desktop.focus = "addItemButton";
+    m_addFocused = 0;
     select(0);
     QCOMPARE(f->pages[0].chosenValue(f->forms[0].carnival), QString("0"));
     QCOMPARE(f->pages[0].chosenValue(f->forms[0].category), QString("4"));
@@ -437,7 +433,7 @@ void TestCarnivalOptions::selectionWithAddButtonFocused()
     // New list: nothing at all.
     f->fill(1, {kCars, kBoats});
     f->grid(1).setCurrentRow(1);
-    f->desktop.focus = "addNewButton";
+    m_addFocused = 1;
     select(1);
     QCOMPARE(f->pages[1].totalCalls(), 0);
     QCOMPARE(f->desktop.messages, QStringList{});
@@ -449,7 +445,7 @@ void TestCarnivalOptions::selectionOffForm()
     f->fill(0, {kCars, kBoats});
     f->pages[0].setLocation("http://dir.test:8080/bc/thanks.php");
     select(0);
-    QCOMPARE(f->pages[0].navigations, QStringList{SiteFixture::kForm});
+    QCOMPARE(f->pages[0].navigations, QStringList{FormFixture::kForm});
     QCOMPARE(f->pages[0].chosenValue(f->forms[0].carnival), QString("0"));
     QCOMPARE(f->desktop.messages, QStringList{});
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "SiteFixture.h"
+#include "FormFixture.h"
 #include "site/PageAccess.h"
 #include "site/SubmitPage.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class TestPageAccess final : public QObject
@@ -10,7 +11,7 @@ class TestPageAccess final : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { f = std::make_unique<SiteFixture>(); }
+    void init() { f = std::make_unique<FormFixture>(); }
 
     void asksConnectionForTheFormAddress();
     void defaultPageCheck_data();
@@ -23,16 +24,14 @@ private slots:
     void setCategoryFailures();
     void fireElementEventReportsFailure();
     void documentCompleteScrollsCarnivalToTop();
-    void documentCompleteWithoutDocumentReportsError_data();
-    void documentCompleteWithoutDocumentReportsError();
-    void commandStateFollowsEachView();
-    void refreshAndResetUseTheTabsOwnView();
-    void deleteOnNewListSetsTheCarnival();
+    void documentCompleteWithoutDocumentRaisesTheTabsError();
+    void navigationFollowsTheCommandAndTheBusyState();
+    void refreshReloadsTheFormInsteadOfAPostAnswer();
 
 private:
-    PageAccess& page() { return f->form->pageAccess(); }
-    ScratchValues& scratch() { return f->form->scratch; }
-    std::unique_ptr<SiteFixture> f;
+    PageAccess& page() { return f->page; }
+    ScratchValues& scratch() { return f->scratch; }
+    std::unique_ptr<FormFixture> f;
 };
 
 void TestPageAccess::asksConnectionForTheFormAddress()
@@ -40,7 +39,7 @@ void TestPageAccess::asksConnectionForTheFormAddress()
     QVERIFY(page().isOnline());
     f->network.online = false;
     QVERIFY(!page().isOnline());
-    QCOMPARE(f->network.asked, (QStringList{SiteFixture::kForm, SiteFixture::kForm}));
+    QCOMPARE(f->network.asked, (QStringList{FormFixture::kForm, FormFixture::kForm}));
 }
 
 void TestPageAccess::defaultPageCheck_data()
@@ -48,10 +47,10 @@ void TestPageAccess::defaultPageCheck_data()
     QTest::addColumn<QString>("location");
     QTest::addColumn<bool>("onForm");
 
-    QTest::newRow("exact") << SiteFixture::kForm << true;
-    QTest::newRow("query") << SiteFixture::kForm + "?id=12" << false;
-    QTest::newRow("trailing slash") << SiteFixture::kForm + "/" << false;
-    QTest::newRow("letter case") << QString(SiteFixture::kForm).replace("submit", "Submit") << false;
+    QTest::newRow("exact") << FormFixture::kForm << true;
+    QTest::newRow("query") << FormFixture::kForm + "?id=12" << false;
+    QTest::newRow("trailing slash") << FormFixture::kForm + "/" << false;
+    QTest::newRow("letter case") << QString(FormFixture::kForm).replace("submit", "Submit") << false;
     QTest::newRow("another page") << "http://dir.test:8080/" << false;
     QTest::newRow("nothing loaded") << "" << false;
 }
@@ -161,13 +160,14 @@ void TestPageAccess::setCategoryFiresCarnivalChangeAfterChoosing()
     int categoryChanges = 0;
     view.element(f->forms[1].category).handlers["onchange"] = [&] { ++categoryChanges; };
 
+    QSignalSpy focus(&f->grid(1), &CarnivalList::focusRequested);
     page().setCategory("4", view, f->grid(1));
     QCOMPARE(categoryWhenFired, QString("4"));
     QCOMPARE(categoryChanges, 0);
     QCOMPARE(view.firedEvents.size(), 1);
     QCOMPARE(view.firedEvents.first().first, f->forms[1].carnival);
     QCOMPARE(view.firedEvents.first().second, QString("onchange"));
-    QCOMPARE(f->desktop.focus, QString("newListGrid"));
+    QCOMPARE(focus.size(), 1);
     QVERIFY(f->desktop.messages.isEmpty());
 }
 
@@ -175,19 +175,19 @@ void TestPageAccess::setCategoryFailures()
 {
     // No carnival drop-down to fire on: its message, and the grid still takes the focus.
     FakePage& view = f->pages[0];
-    view.loadEmptyDocument(SiteFixture::kForm);
+    view.loadEmptyDocument(FormFixture::kForm);
     const Element category = view.addSelect("category", {{"0", "None"}, {"3", "Classic"}});
+    QSignalSpy focus(&f->grid(0), &CarnivalList::focusRequested);
     page().setCategory("3", view, f->grid(0));
     QCOMPARE(view.chosenValue(category), QString("3"));
     QCOMPARE(f->desktop.messages, QStringList{SubmitPage::kPageErrorMessage});
-    QCOMPARE(f->desktop.focus, QString("currentListGrid"));
+    QCOMPARE(focus.size(), 1);
 
     f->desktop.messages.clear();
-    f->desktop.focus.clear();
     view.unloadDocument();
     page().setCategory("3", view, f->grid(0));
     QCOMPARE(f->desktop.messages, QStringList{"Exception error in SetCategory"});
-    QCOMPARE(f->desktop.focus, QString());
+    QCOMPARE(focus.size(), 1);
 }
 
 void TestPageAccess::fireElementEventReportsFailure()
@@ -205,84 +205,55 @@ void TestPageAccess::documentCompleteScrollsCarnivalToTop()
 {
     FakePage& view = f->pages[0];
     const Element second = view.addSelect("id", {{"1", "x"}});
-    emit view.pageLoaded();
+    page().pageLoaded(f->tab(0));
     QCOMPARE(view.scrolled, (QList<Element>{f->forms[0].carnival, second}));
     QVERIFY(f->pages[1].scrolled.isEmpty());
 
     view.loadEmptyDocument("http://elsewhere/"); // a page without the form: nothing to scroll
-    emit view.pageLoaded();
+    page().pageLoaded(f->tab(0));
     QCOMPARE(view.scrolled.size(), 2);
     QVERIFY(f->desktop.messages.isEmpty());
 }
 
-void TestPageAccess::documentCompleteWithoutDocumentReportsError_data()
+void TestPageAccess::documentCompleteWithoutDocumentRaisesTheTabsError()
 {
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("currentListView") << 0 << "Couldn't convert the EmbeddedWB1.Document to an IHTMLDocument2";
-    QTest::newRow("newListView") << 1 << "Couldn't convert the WebBrowser2.Document to an IHTMLDocument2";
+    f->pages[1].unloadDocument();
+    try {
+        page().pageLoaded(f->tab(1));
+        QFAIL("no error raised");
+    } catch (const PageError& error) {
+        QCOMPARE(QString::fromStdString(error.what()), f->tab(1).noDocumentError);
+    }
 }
 
-void TestPageAccess::documentCompleteWithoutDocumentReportsError()
+void TestPageAccess::navigationFollowsTheCommandAndTheBusyState()
 {
-    QFETCH(int, tab);
-    QFETCH(QString, message);
-    f->pages[tab].unloadDocument();
-    emit f->pages[tab].pageLoaded(); // reaches the general error report, and the program goes on
-    QCOMPARE(f->desktop.messages, QStringList{message});
-}
-
-void TestPageAccess::commandStateFollowsEachView()
-{
-    ControlStates& controls = f->form->controls;
-    emit f->pages[0].navigationStateChanged(1, false);
-    QVERIFY(!controls.isEnabled("forwardButton"));
-    QVERIFY(controls.isEnabled("backButton"));
-    QVERIFY(controls.isEnabled("refreshButton"));
-
+    const FormTab tab = f->tab(0);
+    NavigationState state = PageAccess::navigationAfter(tab, {}, 1, false);
+    QCOMPARE(state, (NavigationState{.canGoBack = true, .canGoForward = false, .canRefresh = true}));
     f->pages[0].setBusy(true);
-    emit f->pages[0].navigationStateChanged(2, false);
-    QVERIFY(!controls.isEnabled("backButton"));
-    QVERIFY(!controls.isEnabled("refreshButton"));
-
+    state = PageAccess::navigationAfter(tab, state, 2, false);
+    QCOMPARE(state, (NavigationState{.canGoBack = false, .canGoForward = false, .canRefresh = false}));
     f->pages[0].setBusy(false);
-    emit f->pages[0].navigationStateChanged(-1, false); // another command: only Refresh follows
-    QVERIFY(controls.isEnabled("refreshButton"));
-    QVERIFY(!controls.isEnabled("backButton"));
-    emit f->pages[0].navigationStateChanged(1, true);
-    QVERIFY(controls.isEnabled("forwardButton"));
-
-    f->pages[1].setBusy(true);
-    emit f->pages[1].navigationStateChanged(2, false);
-    QVERIFY(!controls.isEnabled("newListBackButton"));
-    QVERIFY(!controls.isEnabled("newListRefreshButton"));
-    QVERIFY(controls.isEnabled("newListForwardButton"));
-    QVERIFY(controls.isEnabled("refreshButton"));
+    state = PageAccess::navigationAfter(tab, state, -1, true); // another command: only Refresh follows
+    QCOMPARE(state, (NavigationState{.canGoBack = false, .canGoForward = false, .canRefresh = true}));
+    state = PageAccess::navigationAfter(tab, state, 1, true);
+    QCOMPARE(state, (NavigationState{.canGoBack = false, .canGoForward = true, .canRefresh = true}));
 }
 
-void TestPageAccess::refreshAndResetUseTheTabsOwnView()
+void TestPageAccess::refreshReloadsTheFormInsteadOfAPostAnswer()
 {
-    f->form->refreshPage(Tab::NewList);
-    QCOMPARE(f->pages[1].refreshes, 1);
-    QCOMPARE(f->pages[0].refreshes, 0);
-    f->form->refreshPage(Tab::CurrentList);
+    page().refresh(f->tab(0));
     QCOMPARE(f->pages[0].refreshes, 1);
+    QVERIFY(f->pages[0].navigations.isEmpty());
+    f->pages[0].postAnswered = true;
+    page().refresh(f->tab(0));
+    QCOMPARE(f->pages[0].refreshes, 1);
+    QCOMPARE(f->pages[0].navigations, QStringList{FormFixture::kForm});
 
-    f->pages[0].setLocation("http://elsewhere/");
-    f->form->resetPage(Tab::CurrentList);
-    QCOMPARE(f->pages[0].navigations, QStringList{SiteFixture::kForm});
-    QVERIFY(f->pages[1].navigations.isEmpty());
-    f->form->resetPage(Tab::NewList);
-    QCOMPARE(f->pages[1].navigations, QStringList{SiteFixture::kForm});
-}
-
-void TestPageAccess::deleteOnNewListSetsTheCarnival()
-{
-    f->fill(1, {{"Cars", "Classic", "12", "3"}, {"Boats & Ships", "Modern", "15", "4"}, {}});
-    f->grid(1).setCurrentRow(0);
-    f->form->deleteRow(Tab::NewList); // the last entry becomes current
-    QCOMPARE(f->pages[1].chosenValue(f->forms[1].carnival), QString("15"));
-    QCOMPARE(f->pages[0].totalCalls(), 0);
+    page().reset(f->tab(1));
+    QCOMPARE(f->pages[1].navigations, QStringList{FormFixture::kForm});
+    QCOMPARE(f->pages[1].refreshes, 0);
 }
 
 QTEST_GUILESS_MAIN(TestPageAccess)
