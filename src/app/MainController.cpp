@@ -32,9 +32,6 @@ MainController::MainController(Desktop& desktop, Network& network, BrowserView& 
     : QObject(parent), desktop(desktop), network(network), currentListView(view1), newListView(view2),
       folders(folders), m_settings(std::move(settings))
 {
-    controls.setVisible(Controls::Submitting, false);
-    controls.setVisible(Controls::Submitting2, false);
-    controls.setVisible(Controls::SubmitProgress, false);
     connectSubmitter();
     updateEngine.URL = m_settings.updateUrl;
     updateEngine.UpdateKey = m_settings.updateKey;
@@ -45,17 +42,9 @@ MainController::MainController(Desktop& desktop, Network& network, BrowserView& 
 // The run tells the window what to show; the window disables what would disturb it.
 void MainController::connectSubmitter()
 {
-    connect(&m_submitter, &Submitter::runningChanged, this, [this](bool running) {
-        controls.setVisible(Controls::Submitting, running);
-        controls.setVisible(Controls::Submitting2, running);
-        controls.setVisible(Controls::SubmitProgress, running);
-        emit submittingChanged(running);
-    });
-    connect(&m_submitter, &Submitter::progressChanged, this, [this](int done, int total) {
-        controls.setText(Controls::SubmitProgress, QStringLiteral("%1/%2").arg(done).arg(total));
-    });
-    connect(&m_submitter, &Submitter::statusChanged, this,
-            [this](const QString& text) { controls.setText(Controls::StatusBar, text); });
+    connect(&m_submitter, &Submitter::runningChanged, this, &MainController::submittingChanged);
+    connect(&m_submitter, &Submitter::progressChanged, this, &MainController::runProgressed);
+    connect(&m_submitter, &Submitter::statusChanged, this, &MainController::statusMessage);
     connect(&m_submitter, &Submitter::pausedForUser, this, &MainController::runPaused);
     connect(&m_submitter, &Submitter::resumedByUser, this, &MainController::runResumed);
 }

@@ -4,8 +4,6 @@
 #include "app/AppSettings.h"
 #include "lists/CarnivalList.h"
 #include "lists/ListFiles.h"
-#include "platform/ControlNames.h"
-#include "platform/ControlStates.h"
 #include "platform/Folders.h"
 #include "search/QuickFinderController.h"
 #include "site/CarnivalOptions.h"
@@ -48,8 +46,6 @@ public:
     BrowserView& newListView;
     CarnivalList currentList;
     CarnivalList newList;
-    /// The run's captions, progress and status lines, until the run tells them by signals.
-    ControlStates controls{Controls::all()};
     bool duplicateFound = false;
     ScratchValues scratch;
     const Folders& folders;
@@ -184,6 +180,8 @@ signals:
     void showHistoryRequested();
     /// A run began or ended: the window disables, then enables, what would disturb it.
     void submittingChanged(bool running);
+    /// The run's progress: rows done of total.
+    void runProgressed(int done, int total);
     /// The run waits until the user answers in the page and presses Continue.
     void runPaused(const QString& message);
     void runResumed();

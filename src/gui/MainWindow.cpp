@@ -6,7 +6,6 @@
 #include "gui/GroupStretcher.h"
 #include "gui/ListUndo.h"
 #include "lists/FileLocations.h"
-#include "platform/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -75,7 +74,8 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
     statusText->setObjectName(QStringLiteral("statusPanel"));
     status->addWidget(statusText, 1);
     auto* progress = new QProgressBar(status);
-    progress->setObjectName(Controls::SubmitProgress);
+    progress->setObjectName(QStringLiteral("submitProgressBar"));
+    progress->hide();
     progress->setFixedWidth(160);
     progress->setTextVisible(true);
     progress->setFormat(tr("%v of %m"));
@@ -112,9 +112,6 @@ MainWindow::MainWindow(MainController& form, QWidget* view1, QWidget* view2, QWi
             &MainWindow::showUnsavedChanges);
     connect(&m_form.listFiles.newListChanges(), &UnsavedChanges::changed, this,
             &MainWindow::showUnsavedChanges);
-    connect(&m_form.controls, &ControlStates::changed, this, &MainWindow::showControlState);
-    for (const QString& control : m_form.controls.controls())
-        showControlState(control);
     bindToTheLogic();
     qApp->installEventFilter(this);
 }
@@ -290,8 +287,8 @@ QWidget* MainWindow::buildSubmitTab(QWidget* view)
     addButton(box, QStringLiteral("changeCategoryButton"), tr("Change Category"), {436, 192, 110, 18});
     addLabel(box, QStringLiteral("listSizeCaption"), tr("List Size:"), {574, 197});
     addLabel(box, QStringLiteral("listTotalLabel"), QStringLiteral("0"), {622, 197});
-    addLabel(box, Controls::Submitting, tr("Auto Submitting"), {314, 196});
-    addLabel(box, Controls::Submitting2, tr("(Press Esc to Abort)"), {327, 216});
+    addLabel(box, QStringLiteral("submittingLabel"), tr("Auto Submitting"), {314, 196});
+    addLabel(box, QStringLiteral("submittingHintLabel"), tr("(Press Esc to Abort)"), {327, 216});
     addPageButtons(box, QString());
 
     keepApart(box, QStringLiteral("currentListCaption"), QStringLiteral("listNameLabel"));
@@ -300,13 +297,16 @@ QWidget* MainWindow::buildSubmitTab(QWidget* view)
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    auto* submitting = box->findChild<QLabel*>(Controls::Submitting);
+    auto* submitting = box->findChild<QLabel*>(QStringLiteral("submittingLabel"));
     QFont big = submitting->font();
     big.setBold(true);
     big.setPixelSize(16);
     submitting->setFont(big);
     submitting->setStyleSheet(QStringLiteral("color: #d01010;"));
     submitting->setFixedHeight(20);
+    // Shown while a run lasts.
+    submitting->hide();
+    box->findChild<QLabel*>(QStringLiteral("submittingHintLabel"))->hide();
     // The caption stands left of "Change Category": a smaller size rather than running under it.
     const int room =
         box->findChild<QWidget*>(QStringLiteral("changeCategoryButton"))->x() - 4 - submitting->x();
@@ -432,14 +432,6 @@ const char* const kDisturbing[] = {"openListButton",        "addItemButton",    
                                    "checkForUpdatesAction", "refreshAction"};
 } // namespace
 
-bool MainWindow::disturbsARun(const QString& control)
-{
-    for (const char* name : kDisturbing)
-        if (control == QLatin1String(name))
-            return true;
-    return false;
-}
-
 void MainWindow::showRunUnderWay(bool running)
 {
     for (const char* name : kDisturbing) {
@@ -448,10 +440,12 @@ void MainWindow::showRunUnderWay(bool running)
             action->setEnabled(!running);
         else if (auto* widget = findChild<QWidget*>(control))
             widget->setEnabled(!running);
-        // Where the logic owns the enabled state (the page buttons), it has the last word.
-        if (m_form.controls.controls().contains(control))
-            showControlState(control);
     }
+    // Where the logic owns the enabled state (the page buttons), it has the last word.
+    if (!running)
+        showNavigation(Tab::CurrentList, m_form.navigation(Tab::CurrentList));
+    for (const char* name : {"submittingLabel", "submittingHintLabel", "submitProgressBar"})
+        findChild<QWidget*>(QString::fromLatin1(name))->setVisible(running);
     m_recentMenu->setEnabled(!running);
     m_grid1->setEditTriggers(running ? QAbstractItemView::NoEditTriggers : m_gridEditTriggers);
     if (running)
@@ -480,38 +474,6 @@ void MainWindow::showPause(bool paused, const QString& message)
 void MainWindow::run(const std::function<void()>& handler)
 {
     m_form.dispatch(handler);
-}
-
-void MainWindow::showControlState(const QString& control)
-{
-    const ControlStates& states = m_form.controls;
-    if (control == Controls::StatusBar) {
-        if (auto* panel = findChild<QLabel*>(QStringLiteral("statusPanel")))
-            panel->setText(states.text(control));
-        return;
-    }
-    auto* widget = findChild<QWidget*>(control);
-    if (!widget)
-        return;
-    if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
-        // "done/total"
-        const QStringList parts = states.text(control).split(QLatin1Char('/'));
-        if (parts.size() == 2) {
-            bar->setRange(0, std::max(1, parts[1].toInt()));
-            bar->setValue(parts[0].toInt());
-        }
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        // A label whose text the logic never set (only shown or hidden) keeps its caption.
-        if (states.hasText(control)) {
-            label->setText(states.text(control));
-            label->adjustSize();
-        }
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        if (!states.text(control).isEmpty())
-            button->setText(states.text(control));
-    }
-    widget->setEnabled(states.isEnabled(control) && !(m_form.isSubmitting() && disturbsARun(control)));
-    widget->setVisible(states.isVisible(control));
 }
 
 // The labels, the navigation buttons and the grids' focus follow the logic's signals.
@@ -549,6 +511,11 @@ void MainWindow::bindToTheLogic()
         return button && button->hasFocus();
     });
 
+    auto* progress = findChild<QProgressBar*>(QStringLiteral("submitProgressBar"));
+    connect(&m_form, &MainController::runProgressed, progress, [progress](int done, int total) {
+        progress->setRange(0, std::max(1, total));
+        progress->setValue(done);
+    });
     connect(&m_form, &MainController::navigationChanged, this, &MainWindow::showNavigation);
     showNavigation(Tab::CurrentList, m_form.navigation(Tab::CurrentList));
     showNavigation(Tab::NewList, m_form.navigation(Tab::NewList));
@@ -560,9 +527,11 @@ void MainWindow::showNavigation(Tab tab, const NavigationState& state)
     const auto button = [this, &prefix](const QString& base) {
         return findChild<QWidget*>(prefix.isEmpty() ? base : prefix + base.at(0).toUpper() + base.mid(1));
     };
-    button(QStringLiteral("backButton"))->setEnabled(state.canGoBack);
-    button(QStringLiteral("forwardButton"))->setEnabled(state.canGoForward);
-    button(QStringLiteral("refreshButton"))->setEnabled(state.canRefresh);
+    // During a run the first tab's page is the run's.
+    const bool free = tab == Tab::NewList || !m_form.isSubmitting();
+    button(QStringLiteral("backButton"))->setEnabled(free && state.canGoBack);
+    button(QStringLiteral("forwardButton"))->setEnabled(free && state.canGoForward);
+    button(QStringLiteral("refreshButton"))->setEnabled(free && state.canRefresh);
 }
 
 bool MainWindow::isInsideBrowser(const QWidget* widget) const

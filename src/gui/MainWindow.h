@@ -59,7 +59,6 @@ private:
     void keepApart(QWidget* parent, const QString& caption, const QString& value);
     void buildMenus();
     void connectButtons();
-    void showControlState(const QString& control);
     void bindToTheLogic();
     void showNavigation(Tab tab, const NavigationState& state);
     void showUnsavedChanges();
@@ -76,7 +75,6 @@ private:
     void editList(Tab tab, const char* step, const std::function<void()>& edit);
     void buildPauseBar(QWidget* tab);
     void showRunUnderWay(bool running);
-    static bool disturbsARun(const QString& control);
     void showPause(bool paused, const QString& message);
 
     MainController& m_form;

@@ -11,7 +11,6 @@
 #include "gui/QuickFinderWindow.h"
 #include "gui/UpdateWizardDialog.h"
 #include "gui/WebEngineBrowserView.h"
-#include "platform/ControlNames.h"
 #include "platform/Network.h"
 #include "search/QuickFinderController.h"
 

@@ -4,16 +4,10 @@
 #include <QString>
 
 class CarnivalList;
-class Desktop;
 
 /// Removes row r: the rows below move up and the last row goes. With r equal to the row count
 /// nothing moves and the last row is dropped as it is. The grid takes the keyboard focus.
 void deleteGridRow(CarnivalList& grid, int r);
-/// The same, for callers that still hand over the desktop; it is not needed.
-inline void deleteGridRow(CarnivalList& grid, int r, Desktop&)
-{
-    deleteGridRow(grid, r);
-}
 /// Removes the current row until the grid is an empty list; row 0 ends current.
 void clearAllRows(CarnivalList& grid);
 /// Adds one blank row after the last.

@@ -590,6 +590,8 @@ void Submitter::submitSelectedRow()
         setup.fields = readTextFields();
         setup.rows = {{gridRow, entry.carnival, entry.carnivalRef, entry.category, entry.categoryRef}};
         m_summary.total = 1;
+        // The keyboard leaves the page: an Enter meant for the page must not start anything there.
+        m_tab.grid.requestFocus();
         startRun(std::move(setup));
     } catch (const std::exception&) {
         m_desktop.showMessage(translated(SubmitPage::kContext, SubmitPage::kPageErrorMessage));

@@ -64,7 +64,7 @@ private slots:
     {
         WorkingFolder folder;
         Fixture f;
-        QVERIFY(!f.form.controls.isVisible(Controls::Submitting));
+        QVERIFY(!f.form.isSubmitting());
         QSignalSpy names(&f.form.listFiles, &ListFiles::listNameChanged);
         QSignalSpy status(&f.form, &MainController::statusMessage);
         f.form.start();

@@ -46,7 +46,7 @@ private slots:
         // The user turns to another window while the run goes on.
         QWidget other;
         other.show();
-        auto* progress = program.window().findChild<QProgressBar*>(Controls::SubmitProgress);
+        auto* progress = program.window().findChild<QProgressBar*>("submitProgressBar");
         QTimer turnAway;
         connect(&turnAway, &QTimer::timeout, this, [&] {
             if (progress->isVisible() && !other.isActiveWindow())

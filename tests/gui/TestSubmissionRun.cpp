@@ -107,7 +107,7 @@ void TestSubmissionRun::fourRowsOneHttp500ThenResume()
     CarnivalList& list = program->form().currentList;
     list.setCurrentRow(0);
     auto* status = program->window().findChild<QLabel*>("statusPanel");
-    auto* progress = program->window().findChild<QProgressBar*>(Controls::SubmitProgress);
+    auto* progress = program->window().findChild<QProgressBar*>("submitProgressBar");
     QVERIFY(progress);
     QStringList statusSeen;
     int progressMax = 0;

@@ -100,14 +100,14 @@ private:
     QLabel* label(const QString& name) { return program->window().findChild<QLabel*>(name); }
     bool runLabelsShown()
     {
-        return label(Controls::Submitting)->isVisible() &&
-               label(Controls::Submitting)->text() == "Auto Submitting" &&
-               label(Controls::Submitting2)->isVisible() &&
-               label(Controls::Submitting2)->text() == "(Press Esc to Abort)";
+        return label("submittingLabel")->isVisible() &&
+               label("submittingLabel")->text() == "Auto Submitting" &&
+               label("submittingHintLabel")->isVisible() &&
+               label("submittingHintLabel")->text() == "(Press Esc to Abort)";
     }
     bool runLabelsHidden()
     {
-        return !label(Controls::Submitting)->isVisible() && !label(Controls::Submitting2)->isVisible();
+        return !label("submittingLabel")->isVisible() && !label("submittingHintLabel")->isVisible();
     }
     void typePermalink();
     static QString question(int rows);
@@ -203,7 +203,7 @@ void TestSubmitting::autoSubmitFromARow()
     QCOMPARE(list().currentRow(), 5);
     QVERIFY(labelsSeen);
     // The big caption stays clear of the button beside it.
-    QVERIFY(!label(Controls::Submitting)->geometry().intersects(button("changeCategoryButton")->geometry()));
+    QVERIFY(!label("submittingLabel")->geometry().intersects(button("changeCategoryButton")->geometry()));
     QVERIFY(runLabelsHidden());
 }
 

@@ -248,16 +248,8 @@ private:
         f->fill(0, entries);
         grid().setCurrentRow(currentRow);
     }
-    bool labelsVisible() const
-    {
-        return f->form->controls.isVisible(Controls::Submitting) &&
-               f->form->controls.isVisible(Controls::Submitting2);
-    }
-    bool labelsHidden() const
-    {
-        return !f->form->controls.isVisible(Controls::Submitting) &&
-               !f->form->controls.isVisible(Controls::Submitting2);
-    }
+    bool labelsVisible() const { return shown.running; }
+    bool labelsHidden() const { return !shown.running; }
     static QStringList refsOf(const QList<CarnivalEntry>& entries)
     {
         QStringList refs;
@@ -269,6 +261,15 @@ private:
     std::unique_ptr<SiteFixture> f;
     std::unique_ptr<FakeDirectory> directory;
     std::function<void()> duringRun;
+    /// What the window would show, as the logic tells it.
+    struct Shown
+    {
+        bool running = false;
+        QString status;
+        QStringList statusTexts;
+        QStringList progress; // "done/total"
+        QList<bool> progressShown;
+    } shown;
 };
 
 void TestSubmitter::init()
@@ -280,6 +281,17 @@ void TestSubmitter::init()
     duringRun = [this] { directory->eventPass(); };
     f->desktop.defaultChoice = Desktop::Answer::Yes; // the starting question answered Yes
     form().submitter().setTiming(kTiming);
+    shown = Shown{};
+    connect(&form(), &MainController::submittingChanged, this,
+            [this](bool running) { shown.running = running; });
+    connect(&form(), &MainController::statusMessage, this, [this](const QString& text) {
+        shown.status = text;
+        shown.statusTexts.append(text);
+    });
+    connect(&form(), &MainController::runProgressed, this, [this](int done, int total) {
+        shown.progress.append(QStringLiteral("%1/%2").arg(done).arg(total));
+        shown.progressShown.append(shown.running);
+    });
 }
 
 void TestSubmitter::buttonChecksInTheirOrder_data()
@@ -709,8 +721,8 @@ void TestSubmitter::theRunOwnsItsRows()
             form().selectionChanged(Tab::CurrentList);
         }
         if (directory->carnivals.size() == 3 && grid().rows() == 6) {
-            deleteGridRow(grid(), grid().rows() - 1, f->desktop);
-            deleteGridRow(grid(), grid().rows() - 1, f->desktop);
+            deleteGridRow(grid(), grid().rows() - 1);
+            deleteGridRow(grid(), grid().rows() - 1);
         }
         directory->eventPass();
     };
@@ -952,11 +964,7 @@ void TestSubmitter::busyAnswersAreWaitedOut()
     directory->retryAfterFor["12"] = retryAfter;
     if (times >= 0)
         directory->errorTimes["12"] = times;
-    QStringList statusTexts;
-    connect(&form().controls, &ControlStates::changed, this, [&](const QString& control) {
-        if (control == Controls::StatusBar)
-            statusTexts.append(form().controls.text(control));
-    });
+    const QStringList& statusTexts = shown.statusTexts;
     load(kFive + QList<CarnivalEntry>{kBlank});
 
     form().autoSubmit();
@@ -1000,19 +1008,10 @@ void TestSubmitter::escDuringTheRetryWaitEndsTheRun()
 
 void TestSubmitter::progressInTheStatusBar()
 {
-    QStringList statusTexts;
-    QStringList progress;
-    QList<bool> progressShown;
-    connect(&form().controls, &ControlStates::changed, this, [&](const QString& control) {
-        if (control == Controls::StatusBar)
-            statusTexts.append(form().controls.text(control));
-        if (control == Controls::SubmitProgress) {
-            progress.append(form().controls.text(control));
-            progressShown.append(form().controls.isVisible(control));
-        }
-    });
+    const QStringList& statusTexts = shown.statusTexts;
+    const QStringList& progress = shown.progress;
     load(kFive + QList<CarnivalEntry>{kBlank}, 2);
-    QVERIFY(!form().controls.isVisible(Controls::SubmitProgress));
+    QVERIFY(!shown.running);
 
     form().autoSubmit();
     settle();
@@ -1020,8 +1019,8 @@ void TestSubmitter::progressInTheStatusBar()
     QCOMPARE(statusTexts.mid(0, 3), (QStringList{"Submitting 1 of 3: Gamma", "Submitting 2 of 3: Delta",
                                                  "Submitting 3 of 3: Epsilon"}));
     QVERIFY(progress.contains("0/3") && progress.contains("3/3"));
-    QVERIFY(progressShown.contains(true));
-    QVERIFY(!form().controls.isVisible(Controls::SubmitProgress));
+    QVERIFY(!shown.progressShown.contains(false));
+    QVERIFY(!shown.running);
 }
 
 void TestSubmitter::everyAttemptIsInTheHistory()
@@ -1341,7 +1340,7 @@ void TestSubmitter::manualSubmitReportsAnHttpError()
 
     QCOMPARE(directory->carnivals, QStringList{"13"});
     QCOMPARE(f->desktop.messages, QStringList{"Not submitted:\n* Gamma (HTTP 500)"});
-    QCOMPARE(form().controls.text(Controls::StatusBar), QString("Not submitted to Gamma (HTTP 500)"));
+    QCOMPARE(shown.status, QString("Not submitted to Gamma (HTTP 500)"));
     const QList<SubmissionAttempt> attempts = form().history.attempts({}, 0, 10);
     QCOMPARE(attempts.size(), 1);
     QCOMPARE(attempts[0].outcome, SubmissionAttempt::Outcome::Failed);
@@ -1376,7 +1375,7 @@ void TestSubmitter::manualSubmitsTheSelectedRow()
     QCOMPARE(directory->carnivals, QStringList{"13"});
     QCOMPARE(directory->categories, QStringList{"4"});
     QVERIFY(f->desktop.messages.isEmpty());
-    QCOMPARE(form().controls.text(Controls::StatusBar), QString("Submitted to Gamma"));
+    QCOMPARE(shown.status, QString("Submitted to Gamma"));
     QCOMPARE(grid().currentRow(), 2);
     QCOMPARE(f->desktop.sleptMs, 0); // no pacing for a single submission
 }
