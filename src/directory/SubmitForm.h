@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+// The directory's own name space: programs that link it hold the browser view's FormState too.
+namespace directory {
 /// What a rendered form shows besides the catalog: the chosen carnival and category, the field
 /// values kept from a submission and one line of notice above the form.
 struct FormState
@@ -20,6 +22,8 @@ struct FormState
     bool noticeIsError = false;
     QSet<qint64> closed; // carnivals listed as disabled options, "(closed)"
 };
+} // namespace directory
+using directory::FormState;
 
 /// Writes the directory's submission page: carnival drop-down "id" near the top of a long page,
 /// category drop-down "category" holding every offered carnival's categories (each option carries
