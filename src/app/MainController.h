@@ -8,9 +8,12 @@
 #include "platform/ControlStates.h"
 #include "platform/Folders.h"
 #include "search/QuickFinderController.h"
+#include "site/AnswerCopies.h"
 #include "site/CarnivalOptions.h"
 #include "site/FormTab.h"
+#include "site/ListOutcomes.h"
 #include "site/PageAccess.h"
+#include "site/PageSubmissionRecorder.h"
 #include "site/PostDetails.h"
 #include "site/ScratchValues.h"
 #include "site/SqliteSubmissionHistory.h"
@@ -154,6 +157,10 @@ public:
         m_submitter.manualSubmit();
     }
     Submitter& submitter() { return m_submitter; }
+    /// The current list's outcome column for the post in the first tab's form.
+    ListOutcomes& listOutcomes() { return m_outcomes; }
+    /// Where the copies of the directory's answers go, beside the history.
+    AnswerCopies& answerCopies() { return m_answerCopies; }
     /// Every submission attempt; closed (recording nothing) until start() or openHistory() opens it.
     SqliteSubmissionHistory history;
 
@@ -171,6 +178,7 @@ private:
     void setListTotal(const CarnivalList& grid, const QString& label);
     void openLink(const QString& address);
     void rememberPostDetails();
+    void showPostOutcomes();
     void firstViewLoaded();
 
     AppSettings m_settings;
@@ -192,4 +200,9 @@ private:
     FormTab m_tab2{secondTab()};
     Submitter m_submitter{m_page, desktop, controls,
                           m_tab1, history, [this] { return listFiles.listFile().value_or(QString()); }};
+    ListOutcomes m_outcomes{history, currentList};
+    AnswerCopies m_answerCopies{AnswerCopies::folderBeside(SqliteSubmissionHistory::defaultPath())};
+    /// Posts the user sends with the first tab's page's own Submit button.
+    PageSubmissionRecorder m_pagePosts{currentListView, history, desktop,
+                                       [this] { return m_submitter.isSubmitting(); }, &m_answerCopies};
 };
