@@ -695,14 +695,16 @@ void WebEngineBrowserView::saveCopy(const QString& path, QObject* context,
     };
     auto saving = std::make_shared<Saving>();
     QPointer<QObject> receiver(context);
-    auto end = [this, saving, target, receiver, done = std::move(done)](bool saved) {
+    // The engine's download may end after the view is gone: then only the report goes out.
+    QPointer<WebEngineBrowserView> self(this);
+    auto end = [self, saving, target, receiver, done = std::move(done)](bool saved) {
         if (saving->ended)
             return;
         saving->ended = true;
-        disconnect(saving->requested);
+        QObject::disconnect(saving->requested);
         if (!saved) {
             QFile::remove(target);
-            saved = savePicture(picturePath(target));
+            saved = self && self->savePicture(picturePath(target));
         }
         if (receiver)
             deliverLater(receiver, [done, saved] { done(saved); });
