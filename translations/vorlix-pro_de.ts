@@ -252,6 +252,10 @@ Wählen Sie eine seiner eigenen Kategorien oder „No category“.</translation>
         <source>outcome unknown</source>
         <translation>Ergebnis unbekannt</translation>
     </message>
+    <message>
+        <source>Answer copy</source>
+        <translation>Kopie der Antwort</translation>
+    </message>
 </context>
 <context>
     <name>HistoryWindow</name>
@@ -314,6 +318,22 @@ Möchten Sie die Datei ersetzen?</translation>
 </source>
         <translation>Der Verlauf wurde exportiert nach
 </translation>
+    </message>
+    <message>
+        <source>Open Answer Copy</source>
+        <translation>Kopie der Antwort öffnen</translation>
+    </message>
+    <message>
+        <source>No copy of this answer was saved.</source>
+        <translation>Von dieser Antwort wurde keine Kopie gespeichert.</translation>
+    </message>
+    <message>
+        <source>The copy of this answer is no longer kept: only the last runs keep their copies.</source>
+        <translation>Die Kopie dieser Antwort wird nicht mehr aufbewahrt: nur die letzten Durchläufe behalten ihre Kopien.</translation>
+    </message>
+    <message>
+        <source>The copy of this answer could not be opened: %1</source>
+        <translation>Die Kopie dieser Antwort konnte nicht geöffnet werden: %1</translation>
     </message>
 </context>
 <context>
@@ -421,6 +441,37 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>the new list</source>
         <translation>der neuen Liste</translation>
+    </message>
+</context>
+<context>
+    <name>ListOutcomes</name>
+    <message>
+        <source>submitted</source>
+        <translation>eingereicht</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>übersprungen</translation>
+    </message>
+    <message>
+        <source>outcome unknown</source>
+        <translation>Ergebnis unbekannt</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -712,6 +763,21 @@ Open this address by hand:
     <message>
         <source>Exception error in SetCategory</source>
         <translation>Ausnahmefehler in SetCategory</translation>
+    </message>
+</context>
+<context>
+    <name>PageSubmissionRecorder</name>
+    <message>
+        <source>The submission history is not available.</source>
+        <translation>Der Verlauf der Einreichungen ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The post was not sent, because it could not be recorded: %1</source>
+        <translation>Der Beitrag wurde nicht gesendet, weil er nicht aufgezeichnet werden konnte: %1</translation>
+    </message>
+    <message>
+        <source>not sent: the directory could not be reached</source>
+        <translation>nicht gesendet: das Verzeichnis war nicht erreichbar</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 
 #include "app/BuildConfig.h"
 #include "app/HelpDocument.h"
+#include "lists/FileLocations.h"
 #include "lists/RowOperations.h"
 #include "platform/Desktop.h"
 #include "platform/VersionInfo.h"
@@ -103,6 +104,9 @@ void MainController::close()
 void MainController::openHistory(const QString& path)
 {
     history.open(path.isEmpty() ? SqliteSubmissionHistory::defaultPath() : path);
+    m_answerCopies = AnswerCopies(AnswerCopies::folderBeside(history.path()),
+                                  AnswerCopies::keptRunsSetting(FileLocations(folders).settingsFile()));
+    m_outcomes.refresh();
     if (!history.problem().isEmpty())
         desktop.showMessage(history.problem());
 }
@@ -177,6 +181,18 @@ void MainController::rememberPostDetails()
             postDetails.remember(currentListView);
     } catch (const PageError&) {
     }
+    showPostOutcomes();
+}
+
+// The list's outcome column follows the post the form names.
+void MainController::showPostOutcomes()
+{
+    try {
+        if (currentListView.url() == submitPageAddress())
+            m_outcomes.setPermalink(
+                currentListView.fieldValue(QString::fromLatin1(SubmitPage::kPermalinkField)));
+    } catch (const PageError&) {
+    }
 }
 
 void MainController::firstViewLoaded()
@@ -188,6 +204,7 @@ void MainController::firstViewLoaded()
     if (currentListView.url() != submitPageAddress())
         return;
     postDetails.pageLoaded(currentListView);
+    showPostOutcomes();
     // The list opened at start has its first row selected: the form shows that row, as after Open List.
     if (!m_startRowShown) {
         m_startRowShown = true;
@@ -346,5 +363,11 @@ void MainController::connectViews()
     });
     connect(&newListView, &BrowserView::navigationStateChanged, this, [this](int command, bool enable) {
         dispatch([=, this] { navigationStateChanged(Tab::NewList, command, enable); });
+    });
+    m_pagePosts.setProfileSource([this] { return m_submitter.profile(); });
+    // A post sent from the page shows in the list as a run's row does.
+    connect(&m_pagePosts, &PageSubmissionRecorder::recorded, this, [this](const SubmissionAttempt& attempt) {
+        m_outcomes.setPermalink(attempt.permalink);
+        m_outcomes.refresh();
     });
 }

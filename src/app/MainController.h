@@ -6,10 +6,13 @@
 #include "lists/ListFiles.h"
 #include "platform/Folders.h"
 #include "search/QuickFinderController.h"
+#include "site/AnswerCopies.h"
 #include "site/CarnivalOptions.h"
 #include "site/FormTab.h"
 #include "site/NavigationState.h"
+#include "site/ListOutcomes.h"
 #include "site/PageAccess.h"
+#include "site/PageSubmissionRecorder.h"
 #include "site/PostDetails.h"
 #include "site/ScratchValues.h"
 #include "site/SqliteSubmissionHistory.h"
@@ -165,6 +168,10 @@ public:
     /// Continue: the user answered what the directory asked in the page.
     void continueRun() { m_submitter.resume(); }
     bool isSubmitting() const { return m_submitter.isSubmitting(); }
+    /// The current list's outcome column for the post in the first tab's form.
+    ListOutcomes& listOutcomes() { return m_outcomes; }
+    /// Where the copies of the directory's answers go, beside the history.
+    AnswerCopies& answerCopies() { return m_answerCopies; }
     /// Every submission attempt; closed (recording nothing) until start() or openHistory() opens it.
     SqliteSubmissionHistory history;
 
@@ -192,6 +199,7 @@ private:
     bool runBlocks(Tab tab) const;
     void openLink(const QString& address);
     void rememberPostDetails();
+    void showPostOutcomes();
     void firstViewLoaded();
 
     AppSettings m_settings;
@@ -215,4 +223,9 @@ private:
     FormTab m_tab2{secondTab()};
     Submitter m_submitter{m_page, desktop, m_tab1, history,
                           [this] { return listFiles.listFile().value_or(QString()); }};
+    ListOutcomes m_outcomes{history, currentList};
+    AnswerCopies m_answerCopies{AnswerCopies::folderBeside(SqliteSubmissionHistory::defaultPath())};
+    /// Posts the user sends with the first tab's page's own Submit button.
+    PageSubmissionRecorder m_pagePosts{currentListView, history, desktop,
+                                       [this] { return m_submitter.isSubmitting(); }, &m_answerCopies};
 };

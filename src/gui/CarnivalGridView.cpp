@@ -10,6 +10,7 @@
 
 namespace {
 constexpr int kColumnWidth = 260;
+constexpr int kStatusWidth = 170;
 constexpr int kVisibleColumns = 2; // carnival and category names
 } // namespace
 
@@ -52,14 +53,26 @@ CarnivalGridView::CarnivalGridView(CarnivalList& list, const QString& name, QWid
 void CarnivalGridView::showNameColumnsOnly()
 {
     for (int column = kVisibleColumns; column < model()->columnCount(); ++column)
-        setColumnHidden(column, true);
+        setColumnHidden(column, !(m_list.statusColumnShown() && column == m_list.statusColumn()));
     fitNameColumns();
 }
 
 void CarnivalGridView::fitNameColumns()
 {
+    const int status = m_list.statusColumnShown() ? kStatusWidth : 0;
     horizontalHeader()->resizeSection(0, kColumnWidth);
-    horizontalHeader()->resizeSection(1, std::max(kColumnWidth / 2, viewport()->width() - kColumnWidth));
+    horizontalHeader()->resizeSection(
+        1, std::max(kColumnWidth / 2, viewport()->width() - kColumnWidth - status));
+    if (status > 0)
+        horizontalHeader()->resizeSection(m_list.statusColumn(), status);
+}
+
+QModelIndex CarnivalGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex to = QTableView::moveCursor(action, modifiers);
+    if (to.isValid() && to.column() >= kVisibleColumns)
+        return model()->index(to.row(), kVisibleColumns - 1);
+    return to;
 }
 
 void CarnivalGridView::resizeEvent(QResizeEvent* event)

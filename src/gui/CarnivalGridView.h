@@ -7,7 +7,8 @@ class CarnivalList;
 
 /// A grid showing one CarnivalList: whole-row selection, no editing, only a vertical scroll bar.
 /// It follows the list's current row; selectionChangedByUser fires only for the user's mouse and
-/// keyboard, never for a move the program made.
+/// keyboard, never for a move the program made. A list's status column, when it has one, is shown
+/// after the names; the keyboard stays on the names.
 class CarnivalGridView final : public QTableView
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void showNameColumnsOnly();

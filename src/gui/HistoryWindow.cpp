@@ -3,6 +3,7 @@
 
 #include "gui/OwnerFocus.h"
 #include "platform/Desktop.h"
+#include "site/AnswerCopies.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +90,8 @@ QString HistoryModel::header(int column)
         return QStringLiteral(QT_TR_NOOP("Answer page"));
     case FinalUrl:
         return QStringLiteral(QT_TR_NOOP("Answer address"));
+    case AnswerCopy:
+        return QStringLiteral(QT_TR_NOOP("Answer copy"));
     case Permalink:
         return QStringLiteral(QT_TR_NOOP("Permalink"));
     case Title:
@@ -133,6 +137,8 @@ QString HistoryModel::cellText(const SubmissionAttempt& a, int column)
         return a.evidence.pageTitle;
     case FinalUrl:
         return a.evidence.finalUrl;
+    case AnswerCopy:
+        return a.evidence.copyPath;
     case ListFile:
         return a.listFile;
     default:
@@ -245,7 +251,13 @@ HistoryWindow::HistoryWindow(SubmissionHistory& history, Desktop& desktop, QWidg
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("historyCount"));
     bottom->addWidget(m_count, 1);
+    m_openCopy = new QPushButton(tr("Open Answer Copy"), this);
+    m_openCopy->setObjectName(QStringLiteral("openAnswerCopyButton"));
+    m_openCopy->setAutoDefault(false);
+    bottom->addWidget(m_openCopy);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // Enter in the table opens the row's copy; it never closes the window.
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -261,6 +273,47 @@ HistoryWindow::HistoryWindow(SubmissionHistory& history, Desktop& desktop, QWidg
         showCount();
     });
     connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::exportAsked);
+    connect(m_openCopy, &QPushButton::clicked, this, &HistoryWindow::openAnswerCopy);
+    connect(m_table, &QAbstractItemView::doubleClicked, this, &HistoryWindow::openAnswerCopy);
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* openKey = new QShortcut(QKeySequence(key), m_table, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(openKey, &QShortcut::activated, this, &HistoryWindow::openAnswerCopy);
+    }
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &HistoryWindow::showCopyState);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &HistoryWindow::showCopyState);
+    showCopyState();
+}
+
+QString HistoryWindow::answerCopy(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    // Copies of older runs are removed to bound the disk use: only one still there is offered.
+    return AnswerCopies::savedCopy(m_model->attempt(row).evidence.copyPath);
+}
+
+void HistoryWindow::showCopyState()
+{
+    m_openCopy->setEnabled(!answerCopy(m_table->currentIndex().row()).isEmpty());
+}
+
+void HistoryWindow::openAnswerCopy()
+{
+    const int row = m_table->currentIndex().row();
+    if (row < 0)
+        return;
+    const QString copy = answerCopy(row);
+    if (copy.isEmpty()) {
+        m_desktop.showMessage(m_model->attempt(row).evidence.copyPath.isEmpty()
+                                  ? tr("No copy of this answer was saved.")
+                                  : tr("The copy of this answer is no longer kept: only the last runs keep "
+                                       "their copies."));
+        return;
+    }
+    if (!m_desktop.openDocument(copy))
+        m_desktop.showMessage(
+            tr("The copy of this answer could not be opened: %1").arg(QDir::toNativeSeparators(copy)));
 }
 
 void HistoryWindow::showInFront()

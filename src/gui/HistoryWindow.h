@@ -12,6 +12,7 @@
 class Desktop;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 
 /// The submission history as a table, newest first, read a page at a time as the view scrolls, so
@@ -39,6 +40,7 @@ public:
         PageMessage, // what the directory's answer said
         PageTitle,
         FinalUrl,
+        AnswerCopy, // the saved copy of the answer page
         ColumnCount
     };
 
@@ -71,7 +73,8 @@ private:
 };
 
 /// File > Submission History...: the table, a filter box and "Export CSV..."; Esc closes it and
-/// Ctrl+C copies the selected rows.
+/// Ctrl+C copies the selected rows. "Open Answer Copy", Enter or a double click on a row opens the
+/// saved copy of its answer with the desktop's handler.
 class HistoryWindow final : public QDialog
 {
     Q_OBJECT
@@ -91,6 +94,11 @@ public:
 
     /// The selected rows as tab-separated text, one line each, as Ctrl+C copies them.
     QString selectedRowsText() const;
+    /// The saved copy of the row's answer that is still on disk; empty when there is none.
+    QString answerCopy(int row) const;
+    /// Opens the current row's answer copy; says why when there is none.
+    void openAnswerCopy();
+
     /// The name Export writes: ".csv" added when missing.
     static QString withCsvExtension(const QString& path);
 
@@ -100,6 +108,7 @@ protected:
 private:
     void exportAsked();
     void showCount();
+    void showCopyState();
 
     SubmissionHistory& m_history;
     Desktop& m_desktop;
@@ -107,4 +116,5 @@ private:
     QLineEdit* m_filter = nullptr;
     QTableView* m_table = nullptr;
     QLabel* m_count = nullptr;
+    QPushButton* m_openCopy = nullptr;
 };

@@ -3,10 +3,16 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -56,9 +62,18 @@ class SingleWindowPage final : public QWebEnginePage
 public:
     using QWebEnginePage::QWebEnginePage;
     std::function<void(bool posts)> onMainFrameNavigation;
+    /// True when the message was the view's own and is not to be logged.
+    std::function<bool(const QString& message)> onConsoleMessage;
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override
+    {
+        if (onConsoleMessage && onConsoleMessage(message))
+            return;
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    }
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
         if (isMainFrame && type != NavigationTypeReload && onMainFrameNavigation)
@@ -190,6 +205,70 @@ QWebEngineScript noSubmitOnEnterScript()
     return script;
 }
 
+// The user's own press of a submit button of the submission form (the form holding the carnival
+// drop-down) is held: the post waits until the logic has recorded it. Clicks made by script (the
+// view's own operations) are never trusted events, so the run's posts pass. The held form's values
+// go out as a console line that starts with the view's secret token.
+const char kHeldSubmit[] = R"JS(
+(() => {
+    let lastClick = null, lastClickAt = 0, userSubmit = null, held = null, passing = false;
+    document.addEventListener('click', (event) => {
+        if (event.isTrusted) { lastClick = event.target; lastClickAt = Date.now(); }
+    }, true);
+    document.addEventListener('submit', (event) => {
+        const form = event.target, submitter = event.submitter;
+        userSubmit = null;
+        if (passing || !(form instanceof HTMLFormElement) || !form.querySelector('select[name="id"]')) return;
+        if (!submitter || !lastClick || Date.now() - lastClickAt > 2000) return;
+        if (submitter === lastClick || submitter.contains(lastClick)) userSubmit = event;
+    }, true);
+    // Last of all, so that the page's own checks may still stop the post.
+    window.addEventListener('submit', (event) => {
+        if (event !== userSubmit || event.defaultPrevented) return;
+        userSubmit = null;
+        event.preventDefault();
+        const form = event.target, submitter = event.submitter;
+        held = { form, submitter };
+        const fields = [], texts = [];
+        for (const [name, value] of new FormData(form))
+            fields.push([name, typeof value === 'string' ? value : value.name]);
+        if (submitter && submitter.name) fields.push([submitter.name, submitter.value || '']);
+        for (const el of form.elements)
+            if (el instanceof HTMLSelectElement && el.name && el.selectedIndex >= 0)
+                texts.push([el.name, el.options[el.selectedIndex].text]);
+        console.log(TOKEN + JSON.stringify({ fields, texts }));
+    });
+    window.__vxSendHeld = () => {
+        const h = held;
+        held = null;
+        if (!h || !h.form.isConnected) return false;
+        passing = true;
+        try {
+            if (h.submitter && h.submitter.form === h.form && h.form.requestSubmit) h.form.requestSubmit(h.submitter);
+            else h.form.submit();
+        } finally { passing = false; }
+        return true;
+    };
+    window.__vxDropHeld = () => { held = null; };
+})();
+)JS";
+
+QWebEngineScript heldSubmitScript(const QString& token)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("heldSubmit"));
+    script.setSourceCode(
+        QStringLiteral("const TOKEN = %1;\n")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{token}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1)) +
+        QString::fromUtf8(kHeldSubmit));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(kScriptWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
 QString jsonLiteral(const QJsonArray& array)
 {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
@@ -204,11 +283,13 @@ QUrl toUrl(const QString& text)
 } // namespace
 
 WebEngineBrowserView::WebEngineBrowserView(QWebEngineProfile* profile, QObject* parent)
-    : BrowserView(parent), m_view(new QWebEngineView)
+    : BrowserView(parent), m_view(new QWebEngineView),
+      m_heldToken(QStringLiteral("vorlix-held-%1:").arg(QRandomGenerator::system()->generate64(), 0, 16))
 {
     auto* page = new SingleWindowPage(profile ? profile : programProfile(), m_view);
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     page->scripts().insert(noSubmitOnEnterScript());
+    page->onConsoleMessage = [this](const QString& message) { return takeHeldForm(message); };
     m_view->setPage(page);
     connect(page, &QWebEnginePage::loadStarted, this, &WebEngineBrowserView::onLoadStarted);
     connect(page, &QWebEnginePage::loadFinished, this, &WebEngineBrowserView::onLoadFinished);
@@ -582,4 +663,116 @@ PageAnswer WebEngineBrowserView::readAnswer(const QStringList& errorSelectors,
     answer.text = found.value(QStringLiteral("text")).toString();
     answer.passwordField = found.value(QStringLiteral("password")).toBool();
     return answer;
+}
+
+// --- Saved copies of the shown page ---
+
+namespace {
+// A page's copy that has not come within this time is taken as a picture instead.
+constexpr int kSaveLimitMs = 15000;
+
+QString picturePath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".png"));
+}
+} // namespace
+
+void WebEngineBrowserView::saveCopy(const QString& path, QObject* context,
+                                    std::function<void(bool saved)> done)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (!m_view || !QDir().mkpath(QFileInfo(target).absolutePath())) {
+        deliverLater(context, [done = std::move(done)] { done(false); });
+        return;
+    }
+    QWebEnginePage* page = m_view->page();
+    // The engine writes the copy as a download of the profile, which may carry other pages' downloads.
+    struct Saving
+    {
+        QMetaObject::Connection requested;
+        bool ended = false;
+    };
+    auto saving = std::make_shared<Saving>();
+    QPointer<QObject> receiver(context);
+    // The engine's download may end after the view is gone: then only the report goes out.
+    QPointer<WebEngineBrowserView> self(this);
+    auto end = [self, saving, target, receiver, done = std::move(done)](bool saved) {
+        if (saving->ended)
+            return;
+        saving->ended = true;
+        QObject::disconnect(saving->requested);
+        if (!saved) {
+            QFile::remove(target);
+            saved = self && self->savePicture(picturePath(target));
+        }
+        if (receiver)
+            deliverLater(receiver, [done, saved] { done(saved); });
+    };
+    saving->requested = connect(
+        page->profile(), &QWebEngineProfile::downloadRequested, this,
+        [page, target, end](QWebEngineDownloadRequest* download) {
+            if (download->page() != page || !download->isSavePageDownload() ||
+                QDir(download->downloadDirectory()).filePath(download->downloadFileName()) != target)
+                return;
+            // Complete only when the engine says the file is whole.
+            connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, end] {
+                if (download->isFinished())
+                    end(download->state() == QWebEngineDownloadRequest::DownloadCompleted);
+            });
+            if (download->state() == QWebEngineDownloadRequest::DownloadRequested)
+                download->accept();
+        });
+    QTimer::singleShot(kSaveLimitMs, this, [end] { end(false); });
+    page->save(target, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+}
+
+bool WebEngineBrowserView::savePicture(const QString& path)
+{
+    return m_view && m_view->grab().save(path, "PNG");
+}
+
+// --- Forms the user sent from the page ---
+
+bool WebEngineBrowserView::takeHeldForm(const QString& message)
+{
+    if (!message.startsWith(m_heldToken))
+        return false;
+    const QJsonObject found = QJsonDocument::fromJson(message.mid(m_heldToken.size()).toUtf8()).object();
+    const auto pairs = [](const QJsonArray& array) {
+        QList<QPair<QString, QString>> list;
+        for (const QJsonValue& pair : array)
+            list.append({pair.toArray().at(0).toString(), pair.toArray().at(1).toString()});
+        return list;
+    };
+    emit formSubmitRequested({pairs(found.value(QStringLiteral("fields")).toArray()),
+                              pairs(found.value(QStringLiteral("texts")).toArray())});
+    return true;
+}
+
+void WebEngineBrowserView::holdUserPosts(bool hold)
+{
+    if (!m_view)
+        return;
+    QWebEngineScriptCollection& scripts = m_view->page()->scripts();
+    const QList<QWebEngineScript> found = scripts.find(QStringLiteral("heldSubmit"));
+    if (hold && found.isEmpty())
+        scripts.insert(heldSubmitScript(m_heldToken));
+    for (const QWebEngineScript& script : found)
+        if (!hold)
+            scripts.remove(script);
+}
+
+void WebEngineBrowserView::sendHeldForm()
+{
+    if (m_view)
+        m_view->page()->runJavaScript(QStringLiteral("window.__vxSendHeld && window.__vxSendHeld();"),
+                                      kScriptWorld);
+}
+
+void WebEngineBrowserView::dropHeldForm()
+{
+    if (m_view)
+        m_view->page()->runJavaScript(QStringLiteral("window.__vxDropHeld && window.__vxDropHeld();"),
+                                      kScriptWorld);
 }

@@ -69,6 +69,13 @@ public:
     int httpStatus() const override { return m_httpStatus; }
     bool failedBeforeSending() const override { return m_failedBeforeSending; }
     bool showsPostAnswer() const override { return m_postAnswer; }
+    /// An MHTML copy written by the engine; when none comes whole, a PNG of the view beside it
+    /// (the path's suffix replaced by ".png").
+    void saveCopy(const QString& path, QObject* context, std::function<void(bool saved)> done) override;
+    /// A post the user sends with the page's own button is held (formSubmitRequested) until these.
+    void holdUserPosts(bool hold) override;
+    void sendHeldForm() override;
+    void dropHeldForm() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,8 +92,11 @@ private:
     QVariant run(const QString& body, const QJsonArray& arguments);
     QVariant waitForAnswer(const QString& script);
     QList<Element> toElements(const QVariant& ids) const;
+    bool savePicture(const QString& path);
+    bool takeHeldForm(const QString& message);
 
     QPointer<QWebEngineView> m_view;
+    QString m_heldToken; // starts the page's console line that carries a held form
     bool m_busy = false;
     bool m_documentIsHtml = false;
     int m_httpStatus = 0;

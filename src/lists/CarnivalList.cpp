@@ -131,14 +131,75 @@ int CarnivalList::rowCount(const QModelIndex& parent) const
 
 int CarnivalList::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_columns;
+    return parent.isValid() ? 0 : m_columns + (m_statusShown ? 1 : 0);
 }
 
 QVariant CarnivalList::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid())
+        return {};
+    if (m_statusShown && index.column() == statusColumn()) {
+        const RowStatus shown = status(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return shown.text;
+        case Qt::ToolTipRole:
+            return shown.toolTip.isEmpty() ? shown.text : shown.toolTip;
+        case StatusKindRole:
+            return shown.kind;
+        default:
+            return {};
+        }
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     return cell(index.column(), index.row());
+}
+
+void CarnivalList::setStatusColumnShown(bool shown)
+{
+    if (shown == m_statusShown)
+        return;
+    if (shown) {
+        beginInsertColumns({}, m_columns, m_columns);
+        m_statusShown = true;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, m_columns, m_columns);
+        m_statusShown = false;
+        endRemoveColumns();
+    }
+}
+
+void CarnivalList::setStatus(const QString& carnivalRef, const RowStatus& status)
+{
+    if (carnivalRef.isEmpty() || m_statuses.value(carnivalRef) == status)
+        return;
+    if (status.isEmpty())
+        m_statuses.remove(carnivalRef);
+    else
+        m_statuses.insert(carnivalRef, status);
+    statusesChanged();
+}
+
+void CarnivalList::setStatuses(const QHash<QString, RowStatus>& statuses)
+{
+    if (statuses == m_statuses)
+        return;
+    m_statuses = statuses;
+    statusesChanged();
+}
+
+RowStatus CarnivalList::status(int row) const
+{
+    return m_statuses.value(cell(Column::CarnivalRef, row));
+}
+
+void CarnivalList::statusesChanged()
+{
+    if (m_statusShown)
+        emit dataChanged(index(0, statusColumn()), index(rows() - 1, statusColumn()));
 }
 
 QVariant CarnivalList::headerData(int section, Qt::Orientation orientation, int role) const

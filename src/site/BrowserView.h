@@ -87,6 +87,16 @@ struct FormState
     QList<FormField> fields;
 };
 
+/// A form the user sent with the page's own submit button, held by the view until the logic lets
+/// it go (BrowserView::sendHeldForm) or drops it.
+struct HeldForm
+{
+    /// The values the post would carry, by field name, in document order (a drop-down: its chosen value).
+    QList<QPair<QString, QString>> fields;
+    /// The chosen option's text of each drop-down, by its name.
+    QList<QPair<QString, QString>> chosenTexts;
+};
+
 /// The operations the logic uses of an embedded browser view and its HTML document. Every
 /// operation may throw PageError. Elements are met in document order.
 class BrowserView : public QObject
@@ -164,6 +174,14 @@ public:
     /// The load that ended last, as of its loadFinished.
     LoadResult lastLoad() const;
 
+    /// From the next page on, a post the user sends with the page's own submit button is held
+    /// (formSubmitRequested) instead of sent; false lets such posts go at once again.
+    virtual void holdUserPosts(bool hold) { Q_UNUSED(hold); }
+    /// Sends the form last held (formSubmitRequested); nothing when none is held.
+    virtual void sendHeldForm() {}
+    /// Forgets the form last held: it is not sent.
+    virtual void dropHeldForm() {}
+
     /// The HTTP status of the answer whose load ended last (also when the load itself reported a
     /// failure); 0 when none is known (no HTTP answer, a load from the cache, or a view that cannot
     /// tell). Valid when loadFinished is emitted.
@@ -186,6 +204,9 @@ signals:
     void loadStarted();
     /// The load begun last ended, successfully or not.
     void loadFinished(bool ok);
+    /// The user sent the submission form with the page's own submit button; the view holds the post
+    /// until sendHeldForm. The operations' own clicks never come here.
+    void formSubmitRequested(const HeldForm& form);
 
 protected:
     /// Calls done from the event loop while context lives.

@@ -49,7 +49,16 @@ const QList<QStringList> kMigrations = {
         QStringLiteral("ALTER TABLE attempts ADD COLUMN page_title TEXT NOT NULL DEFAULT ''"),
         QStringLiteral("ALTER TABLE attempts ADD COLUMN page_message TEXT NOT NULL DEFAULT ''"),
     },
+    {
+        // The saved copy of the answer page, in the data folder.
+        QStringLiteral("ALTER TABLE attempts ADD COLUMN answer_copy TEXT NOT NULL DEFAULT ''"),
+    },
 };
+// Every column an attempt is read with, in the order readAttempt takes them.
+const QString kAttemptColumns =
+    QStringLiteral("id, time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
+                   " category_name, outcome, reason, http_status, list_file, final_url, page_title,"
+                   " page_message, answer_copy");
 // The columns every schema version has: a damaged history of any version is read with them.
 const QString kColumns =
     QStringLiteral("time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
@@ -73,6 +82,26 @@ bool looksDamaged(const QString& reason)
         if (reason.contains(sign, Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+SubmissionAttempt readAttempt(const QSqlQuery& query)
+{
+    SubmissionAttempt a;
+    a.id = query.value(0).toLongLong();
+    a.time = QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs);
+    a.permalink = query.value(2).toString();
+    a.postTitle = query.value(3).toString();
+    a.carnivalRef = query.value(4).toString();
+    a.carnivalName = query.value(5).toString();
+    a.categoryRef = query.value(6).toString();
+    a.categoryName = query.value(7).toString();
+    a.outcome = SubmissionAttempt::outcomeFromName(query.value(8).toString());
+    a.reason = query.value(9).toString();
+    a.httpStatus = query.value(10).toInt();
+    a.listFile = query.value(11).toString();
+    a.evidence = {query.value(12).toString(), query.value(13).toString(), query.value(14).toString(),
+                  query.value(15).toString()};
+    return a;
 }
 
 QString escapedLike(QString text)
@@ -380,8 +409,8 @@ qint64 SqliteSubmissionHistory::add(const SubmissionAttempt& attempt)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(
-        QStringLiteral("INSERT INTO attempts (%1, permalink_key, final_url, page_title, page_message)"
-                       " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+        QStringLiteral("INSERT INTO attempts (%1, permalink_key, final_url, page_title, page_message,"
+                       " answer_copy) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
             .arg(kColumns));
     const QDateTime time = attempt.time.isValid() ? attempt.time : QDateTime::currentDateTimeUtc();
     query.addBindValue(time.toUTC().toString(Qt::ISODateWithMs));
@@ -399,6 +428,7 @@ qint64 SqliteSubmissionHistory::add(const SubmissionAttempt& attempt)
     query.addBindValue(text(attempt.evidence.finalUrl));
     query.addBindValue(text(attempt.evidence.pageTitle));
     query.addBindValue(text(attempt.evidence.pageMessage));
+    query.addBindValue(text(attempt.evidence.copyPath));
     if (!query.exec()) {
         fail(QStringLiteral("record an attempt"), query.lastError().text());
         return 0;
@@ -414,19 +444,57 @@ bool SqliteSubmissionHistory::finish(qint64 id, SubmissionAttempt::Outcome outco
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare(
         QStringLiteral("UPDATE attempts SET outcome = ?, reason = ?, http_status = ?, final_url = ?,"
-                       " page_title = ?, page_message = ? WHERE id = ?"));
+                       " page_title = ?, page_message = ?,"
+                       // A copy linked before the outcome stays linked.
+                       " answer_copy = CASE WHEN ? = '' THEN answer_copy ELSE ? END WHERE id = ?"));
     query.addBindValue(SubmissionAttempt::outcomeName(outcome));
     query.addBindValue(text(reason));
     query.addBindValue(httpStatus);
     query.addBindValue(text(evidence.finalUrl));
     query.addBindValue(text(evidence.pageTitle));
     query.addBindValue(text(evidence.pageMessage));
+    query.addBindValue(text(evidence.copyPath));
+    query.addBindValue(text(evidence.copyPath));
     query.addBindValue(id);
     if (!query.exec() || query.numRowsAffected() != 1) {
         fail(QStringLiteral("record an outcome"), query.lastError().text());
         return false;
     }
     return true;
+}
+
+bool SqliteSubmissionHistory::setAnswerCopy(qint64 id, const QString& path)
+{
+    if (!m_open || id <= 0)
+        return false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("UPDATE attempts SET answer_copy = ? WHERE id = ?"));
+    query.addBindValue(text(path));
+    query.addBindValue(id);
+    if (!query.exec() || query.numRowsAffected() != 1) {
+        fail(QStringLiteral("record the copy of an answer"), query.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+QHash<QString, SubmissionAttempt> SqliteSubmissionHistory::latestAttempts(const QString& permalink)
+{
+    QHash<QString, SubmissionAttempt> latest;
+    if (!m_open)
+        return latest;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT %1 FROM attempts WHERE id IN (SELECT MAX(id) FROM attempts"
+                                 " WHERE permalink_key = ? AND outcome <> 'skipped' GROUP BY carnival_ref)")
+                      .arg(kAttemptColumns));
+    query.addBindValue(Permalink::key(permalink));
+    if (query.exec())
+        while (query.next()) {
+            const SubmissionAttempt a = readAttempt(query);
+            latest.insert(a.carnivalRef, a);
+        }
+    return latest;
 }
 
 QSet<QString> SqliteSubmissionHistory::submittedCarnivals(const QString& permalink)
@@ -470,10 +538,7 @@ QList<SubmissionAttempt> SqliteSubmissionHistory::attempts(const QString& filter
     QList<SubmissionAttempt> list;
     if (!m_open)
         return list;
-    QString sql =
-        QStringLiteral("SELECT id, time, permalink, post_title, carnival_ref, carnival_name, category_ref,"
-                       " category_name, outcome, reason, http_status, list_file, final_url, page_title,"
-                       " page_message FROM attempts WHERE 1");
+    QString sql = QStringLiteral("SELECT %1 FROM attempts WHERE 1").arg(kAttemptColumns);
     if (beforeId > 0)
         sql += QStringLiteral(" AND id < :before");
     if (!filter.isEmpty())
@@ -490,23 +555,8 @@ QList<SubmissionAttempt> SqliteSubmissionHistory::attempts(const QString& filter
     query.bindValue(QStringLiteral(":limit"), limit);
     if (!query.exec())
         return list;
-    while (query.next()) {
-        SubmissionAttempt a;
-        a.id = query.value(0).toLongLong();
-        a.time = QDateTime::fromString(query.value(1).toString(), Qt::ISODateWithMs);
-        a.permalink = query.value(2).toString();
-        a.postTitle = query.value(3).toString();
-        a.carnivalRef = query.value(4).toString();
-        a.carnivalName = query.value(5).toString();
-        a.categoryRef = query.value(6).toString();
-        a.categoryName = query.value(7).toString();
-        a.outcome = SubmissionAttempt::outcomeFromName(query.value(8).toString());
-        a.reason = query.value(9).toString();
-        a.httpStatus = query.value(10).toInt();
-        a.listFile = query.value(11).toString();
-        a.evidence = {query.value(12).toString(), query.value(13).toString(), query.value(14).toString()};
-        list.append(a);
-    }
+    while (query.next())
+        list.append(readAttempt(query));
     return list;
 }
 

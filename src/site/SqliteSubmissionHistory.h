@@ -20,7 +20,7 @@ class SqliteSubmissionHistory final : public SubmissionHistory
 {
 public:
     /// The schema version this program writes.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     SqliteSubmissionHistory() = default;
     ~SqliteSubmissionHistory() override;
@@ -44,6 +44,8 @@ public:
     qint64 add(const SubmissionAttempt& attempt) override;
     bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason, int httpStatus,
                 const AnswerEvidence& evidence = {}) override;
+    bool setAnswerCopy(qint64 id, const QString& path) override;
+    QHash<QString, SubmissionAttempt> latestAttempts(const QString& permalink) override;
     QSet<QString> submittedCarnivals(const QString& permalink) override;
     QSet<QString> unknownCarnivals(const QString& permalink) override;
     QList<SubmissionAttempt> attempts(const QString& filter, qint64 beforeId, int limit) override;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -12,6 +13,7 @@ struct AnswerEvidence
     QString finalUrl; // where the view ended after the post
     QString pageTitle;
     QString pageMessage; // the visible success or error text
+    QString copyPath{};  // the saved copy of the answer page; empty when none was kept
 };
 
 /// One attempt to submit a post to a carnival, as the history keeps it.
@@ -80,6 +82,22 @@ public:
     /// written (problem() says why).
     virtual bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason, int httpStatus,
                         const AnswerEvidence& evidence = {}) = 0;
+
+    /// Links the saved copy of the answer to the attempt; false when that could not be written.
+    virtual bool setAnswerCopy(qint64 id, const QString& path)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(path);
+        return false;
+    }
+
+    /// The latest attempt with this permalink of each carnival, by carnival ref; attempts that were
+    /// only skipped do not count.
+    virtual QHash<QString, SubmissionAttempt> latestAttempts(const QString& permalink)
+    {
+        Q_UNUSED(permalink);
+        return {};
+    }
 
     /// Refs of the carnivals this permalink was successfully submitted to.
     virtual QSet<QString> submittedCarnivals(const QString& permalink) = 0;

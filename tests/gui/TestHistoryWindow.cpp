@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -185,6 +187,58 @@ private slots:
         QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
 
         QVERIFY(!window->isVisible());
+    }
+
+    void aRowsAnswerCopyOpensByButtonEnterOrDoubleClick()
+    {
+        window->showInFront();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* open = window->findChild<QPushButton*>("openAnswerCopyButton");
+        QTableView* table = window->table();
+        const auto selectRow = [&](int row) {
+            table->setFocus();
+            table->setCurrentIndex(window->model().index(row, HistoryModel::Carnival));
+        };
+        window->filterBox()->clear();
+        // A row without a copy: the button is off, Enter says why and opens nothing.
+        selectRow(0);
+        QVERIFY(!open->isEnabled());
+        desktop.messages.clear();
+        desktop.openedDocuments.clear();
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(desktop.messages, QStringList{"No copy of this answer was saved."});
+        QVERIFY(desktop.openedDocuments.isEmpty());
+
+        const QString copy = folder.filePath("answers/run/2.mhtml");
+        QVERIFY(QDir().mkpath(folder.filePath("answers/run")));
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(history.setAnswerCopy(window->model().attempt(0).id, copy));
+        window->showInFront();
+        selectRow(0);
+        QVERIFY(open->isEnabled());
+        QCOMPARE(HistoryModel::cellText(window->model().attempt(0), HistoryModel::AnswerCopy), copy);
+
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(window->isVisible()); // Enter opens the copy and leaves the window open
+        open->click();
+        const QRect cell = table->visualRect(window->model().index(0, HistoryModel::Carnival));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(desktop.openedDocuments, (QStringList{copy, copy, copy}));
+
+        // The other row has none; a copy removed since is said to be gone.
+        selectRow(1);
+        QVERIFY(!open->isEnabled());
+        QVERIFY(QFile::remove(copy));
+        selectRow(0);
+        QVERIFY(!open->isEnabled());
+        desktop.messages.clear();
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(desktop.messages.size(), 1);
+        QVERIFY(desktop.messages.first().contains("no longer kept"));
+        QCOMPARE(desktop.openedDocuments.size(), 3);
     }
 
 private:

@@ -212,9 +212,11 @@ void TestSubmissionRun::theHistoryWindowShowsFiltersAndExports()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0],
-             QString("Time,Carnival,Category,Outcome,Reason,HTTP status,Permalink,Post title,"
-                     "Carnival ref,Category ref,List file,Directory's words,Answer page,Answer address"));
+    QCOMPARE(
+        lines[0],
+        QString(
+            "Time,Carnival,Category,Outcome,Reason,HTTP status,Permalink,Post title,"
+            "Carnival ref,Category ref,List file,Directory's words,Answer page,Answer address,Answer copy"));
     QVERIFY2(lines[2].contains(",Gamma Carnival,Drinks,failed,HTTP 500,500," + kPermalink +
                                ",\"Four carnivals, one post\",23,36,"),
              qPrintable(lines[2]));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakePage.h"
 
+#include <QFile>
+
 namespace {
 constexpr int kIndexBits = 32;
 
@@ -419,4 +421,14 @@ void FakePage::scrollIntoView(Element handle, bool alignToTop)
     live(handle, QStringLiteral("scrollIntoView"));
     if (alignToTop)
         scrolled.append(handle);
+}
+
+void FakePage::saveCopy(const QString& path, QObject* context, std::function<void(bool saved)> done)
+{
+    bool saved = false;
+    if (savesCopies) {
+        QFile file(path);
+        saved = file.open(QIODevice::WriteOnly) && file.write(title.toUtf8()) >= 0;
+    }
+    deliverLater(context, [done = std::move(done), saved] { done(saved); });
 }

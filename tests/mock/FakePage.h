@@ -125,7 +125,14 @@ public:
     Element addText(const QString& tag, const QString& text,
                     const QList<QPair<QString, QString>>& attributes = {});
 
+    /// The user sends the form with the page's own button: the page holds it and says so.
+    void userSubmitsForm(const HeldForm& form) { emit formSubmitRequested(form); }
+    /// Called when the logic lets a held form go, to answer it as the test wants.
+    std::function<void()> onSendHeldForm;
+
     // --- What the logic did ---
+    int heldFormsSent = 0;
+    int heldFormsDropped = 0;
     int calls(const QString& operation) const { return m_calls.value(operation); }
     int totalCalls() const;
     QStringList navigations;
@@ -155,6 +162,18 @@ public:
     bool failedBeforeSending() const override { return m_failedBeforeSending; }
     bool showsPostAnswer() const override { return postAnswered; }
     PageAnswer readAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors) override;
+    void sendHeldForm() override
+    {
+        ++heldFormsSent;
+        if (onSendHeldForm)
+            onSendHeldForm();
+    }
+    void dropHeldForm() override { ++heldFormsDropped; }
+    void holdUserPosts(bool hold) override { holdsUserPosts = hold; }
+    bool holdsUserPosts = false;
+    /// Writes the page's title as its copy when savesCopies is set; else saves none.
+    void saveCopy(const QString& path, QObject* context, std::function<void(bool saved)> done) override;
+    bool savesCopies = false;
 
     /// The old engine's markup of an element (a drop-down with its options).
     static QString markupOf(const FakeElement& element);

@@ -345,6 +345,59 @@ private slots:
         QCOMPARE(history.submittedCarnivals("http://blog.example/post"), QSet<QString>{"1"});
     }
 
+    void aThirdSchemaHistoryKeepsItsRowsAndGainsAnswerCopies()
+    {
+        // The history as the version before answer copies wrote it.
+        {
+            SqliteSubmissionHistory history;
+            QVERIFY(history.open(path()));
+            history.finish(history.add(attempt("p", "1")), Outcome::Refused, "No", 200,
+                           {"http://d/x", "Title", "No"});
+        }
+        sql(path(), {"ALTER TABLE attempts DROP COLUMN answer_copy", "PRAGMA user_version = 3"});
+        QCOMPARE(sql(path(), {"PRAGMA user_version"}).toInt(), 3);
+
+        SqliteSubmissionHistory history;
+        QVERIFY2(history.open(path()), qPrintable(history.problem()));
+        QCOMPARE(sql(path(), {"PRAGMA user_version"}).toInt(), 4);
+        const SubmissionAttempt old = history.attempts({}, 0, 10).first();
+        QCOMPARE(old.evidence.pageMessage, QString("No"));
+        QCOMPARE(old.evidence.copyPath, QString());
+
+        const qint64 id = history.add(attempt("p", "2"));
+        const QString copy = dir->filePath("answers/run/2.mhtml");
+        QVERIFY(history.setAnswerCopy(id, copy));
+        // An outcome written after the copy keeps it; one that names a copy replaces it.
+        QVERIFY(history.finish(id, Outcome::Submitted, {}, 200, {"http://d/ok", "Thanks", "Thanks"}));
+        QCOMPARE(history.attempts({}, 0, 1).first().evidence.copyPath, copy);
+        QVERIFY(history.finish(id, Outcome::Submitted, {}, 200, {"u", "t", "m", "other.png"}));
+        QCOMPARE(history.attempts({}, 0, 1).first().evidence.copyPath, QString("other.png"));
+        QVERIFY(!history.setAnswerCopy(id + 100, copy));
+        QVERIFY(history.problem().contains("copy"));
+    }
+
+    void theLatestAttemptOfEachCarnivalIsItsOutcome()
+    {
+        SqliteSubmissionHistory history;
+        QVERIFY(history.open(path()));
+        history.finish(history.add(attempt("http://blog/p", "1")), Outcome::Failed, "HTTP 500", 500);
+        history.finish(history.add(attempt("http://BLOG/p/", "1")), Outcome::Submitted, {}, 200);
+        history.finish(history.add(attempt("http://blog/p", "1")), Outcome::Skipped, "already", 0);
+        history.finish(history.add(attempt("http://blog/p", "2")), Outcome::Refused, "Closed", 200);
+        history.add(attempt("http://blog/p", "3"));
+        history.finish(history.add(attempt("http://blog/other", "4")), Outcome::Submitted, {}, 200);
+        history.finish(history.add(attempt("http://blog/p", "5")), Outcome::Skipped, "already", 0);
+
+        const QHash<QString, SubmissionAttempt> latest = history.latestAttempts("http://blog/p");
+        QCOMPARE(QSet<QString>(latest.keyBegin(), latest.keyEnd()), (QSet<QString>{"1", "2", "3"}));
+        QCOMPARE(latest["1"].outcome, Outcome::Submitted);
+        QCOMPARE(latest["2"].outcome, Outcome::Refused);
+        QCOMPARE(latest["2"].reason, QString("Closed"));
+        QCOMPARE(latest["3"].outcome, Outcome::Pending);
+        QVERIFY(latest["1"].time.isValid());
+        QVERIFY(history.latestAttempts("http://nowhere/").isEmpty());
+    }
+
     void theDefaultPathFollowsXdgDataHome()
     {
         qputenv("XDG_DATA_HOME", folder.path().toUtf8());
