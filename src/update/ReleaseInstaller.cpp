@@ -209,7 +209,7 @@ bool ReleaseInstaller::refuseRelease(const Report& reason, const QStringList& ar
         const char* text =
             QT_TRANSLATE_NOOP("ReleaseInstaller", "The update was refused: %1. Nothing was installed.");
         m_engine.AppendLogLine(QString::fromLatin1(text).arg(reason.logged));
-        m_engine.desktop().showMessage(tr(text).arg(reason.shown));
+        m_engine.showMessage(tr(text).arg(reason.shown));
     }
     return false;
 }
@@ -272,7 +272,7 @@ bool ReleaseInstaller::failFile(const QString& temporary)
 
 bool ReleaseInstaller::RunPostDownloadActions()
 {
-    if (m_engine.Cancelled)
+    if (m_engine.isCancelled())
         return false;
     const QString after =
         m_engine.ExpandFolderMacros(m_engine.ControlFile().ReadString(kAction, QStringLiteral("runafter")));
@@ -321,5 +321,5 @@ void ReleaseInstaller::startProgram(const QString& command, const QString& progr
 void ReleaseInstaller::reportStartFailure(const Report& text)
 {
     m_engine.AppendLogLine(text.logged);
-    m_engine.desktop().showMessage(text.shown);
+    m_engine.showMessage(text.shown);
 }

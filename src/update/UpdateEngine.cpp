@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -37,13 +38,13 @@ QString withSeparator(const QString& folder)
                : folder + QDir::separator();
 }
 
-/// Receives one file into the temporary file in blocks, handling events and the user's cancel
-/// after each.
+/// Receives one file into the temporary file in blocks, reporting each and stopping at a cancel.
 class BlockReceiver final : public CurlSession::Receiver
 {
 public:
     BlockReceiver(UpdateEngine& engine, QFile& file, const QString& destination)
-        : cancel(engine.Cancelled), m_engine(engine), m_file(file), m_destination(destination)
+        : m_engine(engine), m_file(file), m_progress{destination, 0, 0, engine.FileList.CompletedFileSize(),
+                                                     engine.FileList.TotalFileSize()}
     {}
 
     bool onResponse(long status, qint64 length) override
@@ -56,43 +57,30 @@ public:
     {
         for (qsizetype at = 0; at < size; at += kBlockSize) {
             const qsizetype block = std::min(kBlockSize, size - at);
-            m_engine.desktop().processEvents();
             if (m_file.write(data + at, block) != block) {
                 writeFailed = true;
                 return false;
             }
             received += block;
-            if (m_engine.OnFileProgress)
-                m_engine.OnFileProgress(m_destination, received, length);
-            if (cancelled())
+            m_progress.received = received;
+            m_progress.size = length;
+            m_progress.releaseReceived = m_releaseBefore + received;
+            emit m_engine.fileProgressed(m_progress);
+            if (m_engine.isCancelled())
                 return false;
         }
         return true;
     }
 
-    bool onIdle() override
-    {
-        m_engine.desktop().processEvents();
-        return !cancelled();
-    }
-
-    bool cancel;
     qint64 length = 0;
     qint64 received = 0;
     bool writeFailed = false;
 
 private:
-    bool cancelled()
-    {
-        cancel = m_engine.Cancelled;
-        if (m_engine.OnProgressCancel)
-            m_engine.OnProgressCancel(cancel);
-        return cancel;
-    }
-
     UpdateEngine& m_engine;
     QFile& m_file;
-    const QString& m_destination;
+    TransferProgress m_progress;
+    const qint64 m_releaseBefore = m_progress.releaseReceived;
 };
 
 bool isUsableFileName(const QString& name)
@@ -110,6 +98,7 @@ QByteArray encodedAddress(const QString& address)
 UpdateEngine::UpdateEngine(Desktop& desktop, Network& network, const Folders& folders)
     : m_desktop(desktop), m_network(network), m_folders(folders), m_session(std::make_unique<CurlSession>())
 {
+    m_session->setCancelFlag(&m_cancelled);
     Handoff.processId = CurrentProcessId;
     Handoff.start = [](const QString& updater, const QString& parameters, const QString& folder) {
         // One argument: the updater splits the text by its own rules.
@@ -302,7 +291,7 @@ bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folde
     if (!isUsableFileName(name) || !Connected())
         return false;
     // A cancelled update stops every later fetch before its first read.
-    if (Cancelled)
+    if (isCancelled())
         return false;
     const QString destination = withSeparator(folder) + name;
 
@@ -321,7 +310,6 @@ bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folde
         receiver.writeFailed = true;
     const QString writeError = temporary.errorString();
     temporary.close();
-    Cancelled = receiver.cancel;
 
     // A body shorter than announced is as broken as one that failed to arrive.
     const bool whole = result.outcome == CurlSession::Outcome::Received && !receiver.writeFailed &&
@@ -345,7 +333,7 @@ void UpdateEngine::reportFileError(const char* what, const QString& path, const 
 {
     const QString text = QStringLiteral("%1 \"%2\". %3");
     AppendLogLine(text.arg(QString::fromLatin1(what), path, reason));
-    m_desktop.showMessage(text.arg(tr(what), path, reason));
+    showMessage(text.arg(tr(what), path, reason));
 }
 
 bool UpdateEngine::discardTemporary(const QString& path)
@@ -382,7 +370,28 @@ void UpdateEngine::ReportInternetError()
     if (m_lastError.isEmpty())
         return;
     if (connectionErrors != ConnectionErrors::Silent)
-        m_desktop.showMessage(m_lastError);
+        showMessage(m_lastError);
+}
+
+void UpdateEngine::showMessage(const QString& text)
+{
+    if (QThread::currentThread() == thread()) {
+        m_desktop.showMessage(text);
+        return;
+    }
+    const QMutexLocker lock(&m_messagesLock);
+    m_pendingMessages.append(text);
+}
+
+void UpdateEngine::showPendingMessages()
+{
+    QStringList messages;
+    {
+        const QMutexLocker lock(&m_messagesLock);
+        messages.swap(m_pendingMessages);
+    }
+    for (const QString& text : std::as_const(messages))
+        m_desktop.showMessage(text);
 }
 
 QString UpdateEngine::LogFilePath() const
@@ -406,15 +415,12 @@ void UpdateEngine::AppendLogLine(const QString& text)
 
 bool UpdateEngine::RestartNeeded() const
 {
-    return AppUpdate && !Cancelled && ComponentDownloaded;
+    return AppUpdate && !isCancelled() && ComponentDownloaded;
 }
 
 void UpdateEngine::RestartThroughUpdater()
 {
-    bool cancel = false;
-    if (OnProgressCancel)
-        OnProgressCancel(cancel);
-    if (cancel)
+    if (isCancelled())
         return;
     if (!SilentRestart &&
         !m_desktop.askYesNo(tr("Confirm"), tr("Shutdown application to update executable files ?"),

@@ -4,10 +4,13 @@
 #include "update/IniFile.h"
 #include "update/UpdateFileList.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
+#include <QMutex>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -51,15 +54,31 @@ enum class ConnectionOpen
     CannotOpen
 };
 
+/// How far a transfer has come: the file's bytes, and the release's by the "filesize" values of
+/// its file list.
+struct TransferProgress
+{
+    QString fileName; ///< the destination path
+    qint64 received = 0;
+    qint64 size = 0; ///< the announced length; 0 when none
+    qint64 releaseReceived = 0;
+    qint64 releaseSize = 0;
+};
+Q_DECLARE_METATYPE(TransferProgress)
+
 /// The self-update engine: fetches the control file, decides whether a release is offered,
 /// reads its file list and fetches files over HTTP with progress and cancel.
-class UpdateEngine final
+///
+/// Its fetching operations block the calling thread; the window runs them on a worker thread as an
+/// UpdateJob. Progress is signalled from that thread, cancel() may be called from any thread, and
+/// what the engine shows while off its own thread waits for showPendingMessages().
+class UpdateEngine final : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(UpdateEngine)
+    Q_OBJECT
 
 public:
     UpdateEngine(Desktop& desktop, Network& network, const Folders& folders);
-    ~UpdateEngine();
+    ~UpdateEngine() override;
     UpdateEngine(const UpdateEngine&) = delete;
     UpdateEngine& operator=(const UpdateEngine&) = delete;
 
@@ -92,7 +111,6 @@ public:
     QDateTime InstalledDate;
     QString LocalVersionText;
     QString NewVersionText;
-    bool Cancelled = false;
     bool ComponentDownloaded = false;
     UpdateFileList FileList;
     /// The last control file fetched was refused for want of a valid signature.
@@ -101,10 +119,11 @@ public:
     /// its rule.
     ReleaseRefusal Refusal = ReleaseRefusal::None;
 
-    /// After every block: destination path, bytes received so far, announced length (0 when none).
-    std::function<void(const QString& fileName, qint64 pos, qint64 size)> OnFileProgress;
-    /// After every block and while a transfer waits for data: receives Cancelled, may set it.
-    std::function<void(bool& cancel)> OnProgressCancel;
+    /// Stops the transfer under way and every later fetch until setCancelled(false); safe from any
+    /// thread.
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+    void setCancelled(bool cancelled) { m_cancelled = cancelled; }
 
     /// What the updater handoff asks of the system. The defaults are the real ones; tests
     /// replace them so that nothing quits.
@@ -157,8 +176,8 @@ public:
     /// can put in place once the application has ended.
     bool RestartNeeded() const;
     /// Asks (unless SilentRestart), unpacks the updater into the temporary folder, writes
-    /// "WUPDATE.INI", starts the updater and ends the application; does nothing when the cancel
-    /// callback or the user says no. Throws UpdaterExtractError when the updater cannot be written.
+    /// "WUPDATE.INI", starts the updater and ends the application; does nothing when the update was
+    /// cancelled or the user says no. Throws UpdaterExtractError when the updater cannot be written.
     void RestartThroughUpdater();
     /// The update log's path.
     QString LogFilePath() const;
@@ -179,6 +198,16 @@ public:
     Desktop& desktop() const { return m_desktop; }
     const Folders& folders() const { return m_folders; }
 
+    /// Shows a message now on the engine's own thread; from another thread it waits for
+    /// showPendingMessages().
+    void showMessage(const QString& text);
+    /// Shows, in order, what the engine had to say while it worked on another thread.
+    void showPendingMessages();
+
+signals:
+    /// After every block of a transfer.
+    void fileProgressed(const TransferProgress& progress);
+
 private:
     bool controlFileIsSigned(const QString& address);
     ReleaseRefusal refusalOf(const IniFile& ini) const;
@@ -193,4 +222,7 @@ private:
     const Folders& m_folders;
     std::unique_ptr<CurlSession> m_session;
     QString m_lastError;
+    std::atomic_bool m_cancelled{false};
+    QMutex m_messagesLock;
+    QStringList m_pendingMessages;
 };

@@ -17,28 +17,18 @@ void UpdateWizardLauncher::showUpdateWizard()
 {
     if (!m_makeDialog)
         return;
-    UpdateWizardController wizard(WebUpdate, Language ? *Language : UpdateWizardTexts(), AutoStart);
-    const std::shared_ptr<WizardView> dialog = m_makeDialog(wizard);
-    wizard.setView(*dialog);
-    wizard.start();
-    dialog->setFont(FontName, FontPointSize, FontBold);
-    wizard.applyTexts();
-
-    auto savedProgress =
-        std::exchange(WebUpdate.OnFileProgress, [&wizard](const QString& file, qint64 pos, qint64 size) {
-            wizard.WebUpdateFileProgress(file, pos, size);
-        });
-    auto savedCancel = std::exchange(WebUpdate.OnProgressCancel,
-                                     [&wizard](bool& cancel) { wizard.WebUpdateCancel(cancel); });
-    const auto restore = qScopeGuard([&] {
-        WebUpdate.OnFileProgress = std::move(savedProgress);
-        WebUpdate.OnProgressCancel = std::move(savedCancel);
-        // However the dialog went, the connection does not outlive it.
+    // However the dialog went, the connection does not outlive it, nor the wizard's last step.
+    const auto closeConnection = qScopeGuard([this] {
         if (WebUpdate.Connected())
             WebUpdate.CloseInternetConnection();
     });
-    wizard.CancelRequested = false;
-    WebUpdate.Cancelled = false;
+    UpdateWizardController wizard(WebUpdate, Language ? *Language : UpdateWizardTexts(), AutoStart);
+    const std::shared_ptr<WizardView> dialog = m_makeDialog(wizard);
+    wizard.setView(*dialog);
+    WebUpdate.setCancelled(false);
+    wizard.start();
+    dialog->setFont(FontName, FontPointSize, FontBold);
+    wizard.applyTexts();
 
     dialog->setTitle(Caption);
     dialog->runModal();

@@ -39,7 +39,7 @@ public:
     const UpdateWizardTexts* Language = nullptr;
 
     /// Runs the wizard modally; returns when the dialog has closed. Does nothing without a dialog. A run
-    /// starts with the engine's Cancelled cleared, so that an earlier cancelled run does not fail every later
+    /// starts with the engine's cancel cleared, so that an earlier cancelled run does not fail every later
     /// fetch.
     void showUpdateWizard();
 

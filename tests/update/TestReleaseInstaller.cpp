@@ -126,9 +126,9 @@ private slots:
         QVERIFY(rig.fetch());
         ReleaseInstaller release(*rig.engine);
 
-        rig.engine->Cancelled = true;
+        rig.engine->setCancelled(true);
         QVERIFY(!release.RunPostDownloadActions());
-        rig.engine->Cancelled = false;
+        rig.engine->setCancelled(false);
         QVERIFY(release.RunPostDownloadActions());
         // The program runs on its own; it is started, not opened as a document.
         QTRY_VERIFY(QFile::exists(rig.path("app/ran")));

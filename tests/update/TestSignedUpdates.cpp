@@ -14,7 +14,6 @@
 #include <QTest>
 
 using namespace ReleaseTest;
-using namespace WizardControls;
 
 namespace {
 const QByteArray kProgram = "#!/bin/sh\necho new\n";
@@ -51,9 +50,9 @@ QStringList pathsOf(const QList<LocalHttpServer::Request>& requests)
     return paths;
 }
 
-FakeWizardView::Step click(const QString& control)
+FakeWizardView::Step click(WizardButton button)
 {
-    return [control](FakeWizardView& view) { view.click(control); };
+    return [button](FakeWizardView& view) { view.click(button); };
 }
 
 /// The engine with the wizard over a fake dialog, a publisher, and two actions that leave a marker
@@ -66,8 +65,8 @@ struct SignedRig : ReleaseRig
     UpdateWizardLauncher wizard{*engine, [this](UpdateWizardController& logic) {
                                     view = std::make_shared<FakeWizardView>(logic);
                                     view->steps = QQueue<FakeWizardView::Step>(
-                                        {click(GetUpdateButton), click(WhatsNewNextButton),
-                                         click(ComponentsNextButton), click(RestartButton)});
+                                        {click(WizardButton::GetUpdate), click(WizardButton::WhatsNewNext),
+                                         click(WizardButton::ComponentsNext), click(WizardButton::Restart)});
                                     return view;
                                 }};
 
@@ -248,8 +247,8 @@ private slots:
         QCOMPARE(rig.desktop.messages, messages);
         QCOMPARE(rig.requested().contains(kSignature), !key.isEmpty());
         if (!pending) {
-            QCOMPARE(view.text(VersionInfoLabel), kNotVerified);
-            QCOMPARE(view.text(GetUpdateButton), QString("Exit"));
+            QCOMPARE(view.versionInfo, kNotVerified);
+            QCOMPARE(view.buttonText(WizardButton::GetUpdate), QString("Exit"));
             // Nothing named in the refused control file was fetched.
             QCOMPARE(pathsOf(rig.server.requests().mid(checked)),
                      (QStringList{"/21214/updates/x.inf", kSignature}));
@@ -338,10 +337,10 @@ private slots:
         wizard.showUpdateWizard();
         QVERIFY(rig.view);
         if (shown.isEmpty()) {
-            QCOMPARE(rig.view->text(GetUpdateButton), QString("Get update"));
+            QCOMPARE(rig.view->buttonText(WizardButton::GetUpdate), QString("Get update"));
         } else {
-            QCOMPARE(rig.view->text(VersionInfoLabel), shown);
-            QCOMPARE(rig.view->text(GetUpdateButton), QString("Exit"));
+            QCOMPARE(rig.view->versionInfo, shown);
+            QCOMPARE(rig.view->buttonText(WizardButton::GetUpdate), QString("Exit"));
         }
     }
 

@@ -7,11 +7,13 @@
 #include "mock/LocalHttpServer.h"
 #include "mock/VersionedFile.h"
 #include "update/UpdateEngine.h"
+#include "update/UpdateJob.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,7 @@ struct Rig
         qint64 size;
     };
     QList<Progress> progress;
+    qsizetype messagesWhileWorking = -1;
 
     Rig()
     {
@@ -81,9 +84,9 @@ struct Rig
         folders.documentsFolder = path("docs");
         folders.currentFolder = path("app");
         engine = std::make_unique<UpdateEngine>(desktop, network, folders);
-        engine->OnFileProgress = [this](const QString& file, qint64 pos, qint64 size) {
-            progress.append({file, pos, size});
-        };
+        QObject::connect(engine.get(), &UpdateEngine::fileProgressed, [this](const TransferProgress& step) {
+            progress.append({step.fileName, step.received, step.size});
+        });
     }
 
     QString path(const QString& name) const { return root.filePath(name); }
@@ -463,7 +466,7 @@ private slots:
         QCOMPARE(readAll(rig.dest() + "file.bin"), replaced ? reply.body : QByteArray("old content"));
         QVERIFY(rig.leftovers().isEmpty());
         QVERIFY(rig.desktop.messages.isEmpty()); // a server that answers never shows a box
-        QVERIFY(!rig.engine->Cancelled);
+        QVERIFY(!rig.engine->isCancelled());
     }
 
     // Beyond the file-size limit a write fails with EFBIG as one on a full disk fails with ENOSPC;
@@ -498,15 +501,8 @@ private slots:
         const QByteArray body = pattern(3 * 4096 + 100);
         rig.server.setReply("/u/file.bin", Reply{.body = body});
         QVERIFY(rig.open());
-        int cancelCalls = 0;
-        rig.engine->OnProgressCancel = [&](bool& cancel) {
-            QVERIFY(!cancel);
-            ++cancelCalls;
-        };
         QVERIFY(rig.engine->DownloadToFolder(rig.server.url("/u/file.bin"), rig.dest()));
         QCOMPARE(rig.progress.size(), 4);
-        QCOMPARE(cancelCalls, 4);
-        QVERIFY(rig.desktop.eventPasses >= 4);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(rig.progress[i].pos, 4096 * (i + 1));
         QCOMPARE(rig.progress.last().pos, body.size());
@@ -644,10 +640,10 @@ private slots:
                             Reply{.body = pattern(16 * 4096), .chunkSize = 4096, .chunkDelayMs = 20});
         rig.server.setReply("/u/next.bin", Reply{.body = "next"});
         QVERIFY(rig.open());
-        rig.engine->OnProgressCancel = [&](bool& cancel) { cancel = cancel || !rig.progress.isEmpty(); };
+        QObject::connect(rig.engine.get(), &UpdateEngine::fileProgressed, [&] { rig.engine->cancel(); });
         QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/slow.bin"), rig.dest()));
         QCOMPARE(rig.progress.size(), 1);
-        QVERIFY(rig.engine->Cancelled);
+        QVERIFY(rig.engine->isCancelled());
         QCOMPARE(readAll(rig.dest() + "slow.bin"), QByteArray("old"));
         QVERIFY(rig.leftovers().isEmpty());
         // Once cancelled, later fetches stop before their first read.
@@ -656,28 +652,58 @@ private slots:
         QCOMPARE(rig.server.requests().size(), asked);
     }
 
+    // The transfer runs as the wizard runs it, on a worker thread; the user presses Cancel while
+    // nothing arrives.
     void stalledBodyCancelledPromptly()
     {
         Rig rig;
         rig.server.setReply("/u/stall.bin", Reply{.body = pattern(100000), .stallAfter = 4096});
         QVERIFY(rig.open());
-        bool cancelRequested = false;
+        UpdateJob job(*rig.engine, [&](UpdateEngine& engine) {
+            return engine.DownloadToFolder(rig.server.url("/u/stall.bin"), rig.dest());
+        });
         QElapsedTimer sinceCancel;
-        rig.engine->OnProgressCancel = [&](bool& cancel) { cancel = cancel || cancelRequested; };
-        rig.desktop.onProcessEvents = [&] {
-            // The user presses Cancel while nothing arrives.
-            if (!rig.progress.isEmpty() && !cancelRequested && !sinceCancel.isValid()) {
+        QObject::connect(rig.engine.get(), &UpdateEngine::fileProgressed, &job, [&] {
+            if (!sinceCancel.isValid()) {
                 sinceCancel.start();
-                QTimer::singleShot(300, [&] { cancelRequested = true; });
+                QTimer::singleShot(300, &job, [&] { job.cancel(); });
             }
-        };
-        QElapsedTimer overall;
-        overall.start();
-        QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/stall.bin"), rig.dest()));
-        QVERIFY(rig.engine->Cancelled);
+        });
+        QSignalSpy finished(&job, &UpdateJob::finished);
+        job.start();
+        QVERIFY(job.isRunning());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(rig.engine->isCancelled());
         QVERIFY2(sinceCancel.elapsed() < 300 + 1000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY(!job.isRunning());
         QVERIFY(rig.leftovers().isEmpty());
         QVERIFY(!QFile::exists(rig.dest() + "stall.bin"));
+        QCOMPARE(rig.progress.size(), 1);
+    }
+
+    // What the engine would show while it works on the worker waits for the job's end, and
+    // comes before it.
+    void aJobShowsTheEnginesMessagesWhenItEnds()
+    {
+        Rig rig;
+        rig.engine->StallTimeout = std::chrono::milliseconds(300);
+        rig.server.setReply("/u/silent.bin", Reply{.silent = true});
+        QVERIFY(rig.open());
+        UpdateJob job(*rig.engine, [&](UpdateEngine& engine) {
+            const bool arrived = engine.DownloadToFolder(rig.server.url("/u/silent.bin"), rig.dest());
+            // Only its own thread may show anything.
+            rig.messagesWhileWorking = rig.desktop.messages.size();
+            return arrived;
+        });
+        QStringList seenAtEnd;
+        QObject::connect(&job, &UpdateJob::finished, [&] { seenAtEnd = rig.desktop.messages; });
+        QSignalSpy finished(&job, &UpdateJob::finished);
+        job.start();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(rig.messagesWhileWorking, 0);
+        QCOMPARE(seenAtEnd.size(), 1);
+        QVERIFY2(seenAtEnd.first().contains("0.3"), qPrintable(seenAtEnd.first()));
     }
 
     void stallTimesOut_data()
@@ -702,7 +728,7 @@ private slots:
         QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/stall.bin"), rig.dest()));
         QVERIFY(timer.elapsed() >= 600 && timer.elapsed() < 5000);
         QCOMPARE(rig.desktop.messages.size(), boxes);
-        QVERIFY(!rig.engine->Cancelled);
+        QVERIFY(!rig.engine->isCancelled());
         QVERIFY(rig.leftovers().isEmpty());
     }
 

@@ -89,7 +89,7 @@ private slots:
         QFETCH(bool, needed);
         Rig rig;
         rig.engine->AppUpdate = appUpdate;
-        rig.engine->Cancelled = cancelled;
+        rig.engine->setCancelled(cancelled);
         rig.engine->ComponentDownloaded = componentDownloaded;
         QCOMPARE(rig.engine->RestartNeeded(), needed);
     }
@@ -165,10 +165,7 @@ private slots:
         rig.engine->SilentRestart = silent;
         rig.engine->LogFileName = "handoff.log";
         rig.desktop.answers.enqueue(answer);
-        rig.engine->OnProgressCancel = [cancel](bool& flag) {
-            QVERIFY(!flag);
-            flag = cancel;
-        };
+        rig.engine->setCancelled(cancel);
 
         rig.engine->RestartThroughUpdater();
 
