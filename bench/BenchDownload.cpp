@@ -62,12 +62,12 @@ void BM_DownloadToFolder(benchmark::State& state)
     folders.tempFolder = g_dir->filePath(QStringLiteral("tmp"));
     folders.documentsFolder = g_dir->path();
     UpdateEngine engine(desktop, network, folders);
-    engine.URL = address();
+    engine.setUrl(address());
     qint64 blocks = 0;
     // Received here, on the event loop's thread, as the wizard receives it.
     QObject receiver;
     QObject::connect(&engine, &UpdateEngine::fileProgressed, &receiver, [&] { ++blocks; });
-    if (engine.OpenInternetConnection() != ConnectionOpen::Connected) {
+    if (engine.openInternetConnection() != ConnectionOpen::Connected) {
         state.SkipWithError("no connection");
         return;
     }
@@ -77,7 +77,7 @@ void BM_DownloadToFolder(benchmark::State& state)
         const double cpuStart = processCpuSeconds();
         bool ok = false;
         UpdateJob job(engine,
-                      [&](UpdateEngine& worker) { return worker.DownloadToFolder(address(), folder); });
+                      [&](UpdateEngine& worker) { return worker.downloadToFolder(address(), folder); });
         QEventLoop loop; // the benchmark's own stand-in for the application's loop
         QObject::connect(&job, &UpdateJob::finished, &loop, [&](bool succeeded) {
             ok = succeeded;

@@ -40,8 +40,8 @@ MainController::MainController(Desktop& desktop, Network& network, BrowserView& 
     controls.setVisible(Controls::Submitting, false);
     controls.setVisible(Controls::Submitting2, false);
     controls.setVisible(Controls::SubmitProgress, false);
-    updateEngine.URL = m_settings.updateUrl;
-    updateEngine.UpdateKey = m_settings.updateKey;
+    updateEngine.setUrl(m_settings.updateUrl);
+    updateEngine.setUpdateKey(m_settings.updateKey);
     connectViews();
 }
 
@@ -72,7 +72,7 @@ void MainController::start()
         setListTotal(currentList, Controls::ListTotal);
         currentListView.navigate(submitPageAddress());
         // The wizard runs modally before the window is first shown.
-        if (updateEngine.IsUpdatePending())
+        if (updateEngine.isUpdatePending())
             updateWizard.showUpdateWizard();
         controls.setText(Controls::StatusBar,
                          tr("Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. "

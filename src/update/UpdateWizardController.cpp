@@ -155,7 +155,7 @@ bool UpdateWizardController::mayClose()
         m_closePending = true;
         return false;
     }
-    m_engine.CloseInternetConnection();
+    m_engine.closeInternetConnection();
     m_stage = Stage::Closed;
     emit stageChanged(m_stage);
     return true;
@@ -163,7 +163,7 @@ bool UpdateWizardController::mayClose()
 
 void UpdateWizardController::closeWizard()
 {
-    m_engine.CloseInternetConnection();
+    m_engine.closeInternetConnection();
     enter(Stage::Closed);
     m_view->closeDialog();
 }
@@ -179,27 +179,28 @@ void UpdateWizardController::beginCheck()
     m_view->setButtonEnabled(WizardButton::Start, false);
     m_view->setButtonEnabled(WizardButton::GetUpdate, false);
     m_view->setBusy(true);
-    const bool connected = m_engine.OpenInternetConnection() == ConnectionOpen::Connected;
+    const bool connected = m_engine.openInternetConnection() == ConnectionOpen::Connected;
     m_view->setBusy(false);
     if (!connected) {
         closeWizard();
         return;
     }
-    m_engine.connectionErrors = ConnectionErrors::Silent;
-    runStep(Stage::Checking, [](UpdateEngine& engine) { return engine.FetchControlFile(); });
+    m_engine.setConnectionErrors(ConnectionErrors::Silent);
+    runStep(Stage::Checking, [](UpdateEngine& engine) { return engine.fetchControlFile(); });
 }
 
 void UpdateWizardController::checked(bool fetched)
 {
-    QString text = m_engine.ControlFileUnverified ? m_texts.NotVerified
-                                                  : m_texts.CannotConnect + u'\n' + m_texts.NoUpdateOnServer;
+    QString text = m_engine.isControlFileUnverified()
+                       ? m_texts.NotVerified
+                       : m_texts.CannotConnect + u'\n' + m_texts.NoUpdateOnServer;
     m_offered = false;
     if (fetched) {
-        const UpdateVerdict verdict = m_engine.EvaluateUpdate();
+        const UpdateVerdict verdict = m_engine.evaluateUpdate();
         m_offered = verdict != UpdateVerdict::NoUpdate;
-        if (m_engine.Refusal == ReleaseRefusal::Older)
+        if (m_engine.refusal() == ReleaseRefusal::Older)
             text = m_texts.OlderRelease;
-        else if (m_engine.Refusal == ReleaseRefusal::Expired)
+        else if (m_engine.refusal() == ReleaseRefusal::Expired)
             text = m_texts.ExpiredRelease;
         else if (verdict == UpdateVerdict::NoUpdate)
             text = m_texts.NoNewVersionAvail;
@@ -216,17 +217,17 @@ void UpdateWizardController::checked(bool fetched)
 QString UpdateWizardController::versionText(bool byDate) const
 {
     const QLocale locale;
-    QString current = m_engine.LocalVersionText;
-    QString offered = m_engine.NewVersionText;
+    QString current = m_engine.localVersionText();
+    QString offered = m_engine.newVersionText();
     if (byDate) {
-        current = locale.toString(m_engine.InstalledDate.date(), QLocale::ShortFormat);
-        offered = locale.toString(m_engine.ReleaseDate.date(), QLocale::ShortFormat);
-        if (m_engine.ReleaseDate.time() != QTime(0, 0))
-            offered += u' ' + locale.toString(m_engine.ReleaseDate.time(), QLocale::LongFormat);
+        current = locale.toString(m_engine.installedDate().date(), QLocale::ShortFormat);
+        offered = locale.toString(m_engine.releaseDate().date(), QLocale::ShortFormat);
+        if (m_engine.releaseDate().time() != QTime(0, 0))
+            offered += u' ' + locale.toString(m_engine.releaseDate().time(), QLocale::LongFormat);
     }
     return m_texts.NewVersionFound + QStringLiteral(" :\n") + m_texts.CurrentVersion + QStringLiteral(" : ") +
            current + u'\n' + m_texts.NewVersion + QStringLiteral(" : ") + offered + QStringLiteral("\n\n") +
-           m_engine.UpdateDescription;
+           m_engine.updateDescription();
 }
 
 void UpdateWizardController::getUpdateClicked()
@@ -234,12 +235,12 @@ void UpdateWizardController::getUpdateClicked()
     if (m_stage != Stage::VersionShown)
         return;
     m_view->setButtonEnabled(WizardButton::GetUpdate, false);
-    if (!m_offered || !m_release.RunPreDownloadActions()) {
+    if (!m_offered || !m_release.runPreDownloadActions()) {
         closeWizard();
         return;
     }
     runStep(Stage::FetchingNotes, [this](UpdateEngine&) {
-        m_notes = m_release.FetchWhatsNewText();
+        m_notes = m_release.fetchWhatsNewText();
         return !m_notes.isEmpty();
     });
 }
@@ -263,7 +264,7 @@ void UpdateWizardController::whatsNewNextClicked()
 void UpdateWizardController::fetchAgreement()
 {
     runStep(Stage::FetchingAgreement, [this](UpdateEngine&) {
-        m_agreement = m_release.FetchAgreementText();
+        m_agreement = m_release.fetchAgreementText();
         return !m_agreement.isEmpty();
     });
 }
@@ -301,10 +302,10 @@ void UpdateWizardController::agreementNextClicked()
 // straight to the downloads; otherwise every item is ticked and an empty list is reported.
 void UpdateWizardController::chooseComponents(bool afterAgreement)
 {
-    m_engine.LoadFileList();
-    m_engine.FilterFileList();
+    m_engine.loadFileList();
+    m_engine.filterFileList();
     fillComponentList(afterAgreement);
-    if (!afterAgreement && m_engine.FileList.isEmpty()) {
+    if (!afterAgreement && m_engine.fileList().isEmpty()) {
         m_desktop.showMessage(m_texts.NoFilesFound);
         closeWizard();
         return;
@@ -321,7 +322,7 @@ void UpdateWizardController::fillComponentList(bool tickByPreselect)
 {
     QList<WizardComponent> items;
     m_componentFiles.clear();
-    const QList<UpdateFileEntry>& files = m_engine.FileList.items;
+    const QList<UpdateFileEntry>& files = m_engine.fileList().items;
     for (int i = 0; i < files.size(); ++i) {
         const UpdateFileEntry& file = files[i];
         if (file.Hidden)
@@ -337,7 +338,7 @@ void UpdateWizardController::componentsNextClicked()
 {
     if (m_stage != Stage::ComponentsShown)
         return;
-    QList<UpdateFileEntry>& files = m_engine.FileList.items;
+    QList<UpdateFileEntry>& files = m_engine.fileList().items;
     for (UpdateFileEntry& file : files)
         file.Selected = true;
     for (int item = 0; item < m_componentFiles.size(); ++item) {
@@ -359,7 +360,7 @@ void UpdateWizardController::startDownloads()
 {
     m_view->setFileProgress(QString(), 0, 0);
     m_view->setTotalProgress(0, 0);
-    runStep(Stage::Downloading, [this](UpdateEngine&) { return m_release.DownloadFileList(); });
+    runStep(Stage::Downloading, [this](UpdateEngine&) { return m_release.downloadFileList(); });
 }
 
 void UpdateWizardController::downloaded(bool succeeded)
@@ -369,18 +370,18 @@ void UpdateWizardController::downloaded(bool succeeded)
         m_engine.setCancelled(true);
         m_desktop.showMessage(m_texts.FailedDownload);
     }
-    m_release.RunPostDownloadActions();
+    m_release.runPostDownloadActions();
     if (m_closePending || m_engine.isCancelled()) {
         closeWizard();
         return;
     }
-    m_engine.CloseInternetConnection();
+    m_engine.closeInternetConnection();
     showEndPage();
 }
 
 void UpdateWizardController::showEndPage()
 {
-    const bool restart = m_engine.RestartNeeded();
+    const bool restart = m_engine.isRestartNeeded();
     m_view->setButtonText(WizardButton::Restart, restart ? m_texts.RestartButton : m_texts.ExitButton);
     m_view->setRestartInfo(restart ? m_texts.RestartInfo : QString());
     enter(Stage::Ended);
@@ -390,8 +391,8 @@ void UpdateWizardController::restartClicked()
 {
     if (m_stage != Stage::Ended)
         return;
-    if (m_engine.RestartNeeded())
-        m_engine.RestartThroughUpdater();
+    if (m_engine.isRestartNeeded())
+        m_engine.restartThroughUpdater();
     else
         closeWizard();
 }
@@ -422,7 +423,7 @@ void UpdateWizardController::viewAgreementInEditor()
 
 void UpdateWizardController::viewInNotepad(const QStringList& lines, const QString& fileName)
 {
-    const QString path = m_engine.TempFolder() + fileName;
+    const QString path = m_engine.tempFolder() + fileName;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;

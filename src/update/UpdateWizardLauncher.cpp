@@ -19,8 +19,8 @@ void UpdateWizardLauncher::showUpdateWizard()
         return;
     // However the dialog went, the connection does not outlive it, nor the wizard's last step.
     const auto closeConnection = qScopeGuard([this] {
-        if (WebUpdate.Connected())
-            WebUpdate.CloseInternetConnection();
+        if (WebUpdate.isConnected())
+            WebUpdate.closeInternetConnection();
     });
     UpdateWizardController wizard(WebUpdate, Language ? *Language : UpdateWizardTexts(), AutoStart);
     const std::shared_ptr<WizardView> dialog = m_makeDialog(wizard);

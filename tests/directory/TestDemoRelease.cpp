@@ -47,11 +47,11 @@ private slots:
             DemoRelease::publish(directory, rig.path("demo-updates"), rig.path("demo-key"));
         QCOMPARE(release.error, QString());
         QCOMPARE(release.publicKey, demo.publicKeyBase64());
-        rig.engine->URL = release.controlFileUrl;
-        rig.engine->UpdateKey = release.publicKey;
+        rig.engine->setUrl(release.controlFileUrl);
+        rig.engine->setUpdateKey(release.publicKey);
         // Its version is newer than the program's own, so the program offers it.
-        rig.engine->InstalledProgram = QString::fromUtf8(TestPaths::kProgram);
-        QVERIFY(rig.engine->IsUpdatePending());
+        rig.engine->setInstalledProgram(QString::fromUtf8(TestPaths::kProgram));
+        QVERIFY(rig.engine->isUpdatePending());
 
         std::shared_ptr<FakeWizardView> view;
         UpdateWizardLauncher wizard(*rig.engine, [&](UpdateWizardController& logic) {
@@ -70,8 +70,8 @@ private slots:
         QCOMPARE(rig.desktop.messages, QStringList());
         QVERIFY(readAll(rig.path("app/") + DemoRelease::kInstalledFile).startsWith("This file came with"));
         // Once there, the demo offers it no more.
-        QVERIFY(!rig.engine->IsUpdatePending());
-        QVERIFY(!rig.engine->ControlFileUnverified);
+        QVERIFY(!rig.engine->isUpdatePending());
+        QVERIFY(!rig.engine->isControlFileUnverified());
     }
 
     void aKeyOtherThanTheDemoKeyRefusesIt()
@@ -82,10 +82,10 @@ private slots:
         QVERIFY(!directory.start().isEmpty());
         const DemoRelease::Published release =
             DemoRelease::publish(directory, rig.path("demo-updates"), rig.path("demo-key"));
-        rig.engine->URL = release.controlFileUrl;
-        rig.engine->UpdateKey = release.publicKey;
-        QVERIFY(!rig.engine->IsUpdatePending());
-        QVERIFY(rig.engine->ControlFileUnverified);
+        rig.engine->setUrl(release.controlFileUrl);
+        rig.engine->setUpdateKey(release.publicKey);
+        QVERIFY(!rig.engine->isUpdatePending());
+        QVERIFY(rig.engine->isControlFileUnverified());
     }
 
     void withoutTheBuildsKeyThereIsNoRelease()

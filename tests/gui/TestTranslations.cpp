@@ -285,9 +285,9 @@ private slots:
         rig.desktop.openDocumentResult = false;
         rig.control("[action]\nrunafter=notes.xyz\n");
         QVERIFY(rig.fetch());
-        QVERIFY(ReleaseInstaller(*rig.engine).RunPostDownloadActions());
+        QVERIFY(ReleaseInstaller(*rig.engine).runPostDownloadActions());
         QCOMPARE(rig.desktop.messages, QStringList{"„notes.xyz“ kann nicht geöffnet werden."});
-        QFile log(rig.engine->LogFilePath());
+        QFile log(rig.engine->logFilePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray logged = log.readAll();
         QVERIFY2(logged.contains("Unable to open \"notes.xyz\"."), logged.constData());

@@ -285,7 +285,7 @@ private slots:
         folders.documentsFolder = root.filePath("docs");
         folders.currentFolder = root.filePath("app");
         UpdateEngine engine(desktop, network, folders);
-        engine.URL = at + "vorlix.inf";
+        engine.setUrl(at + "vorlix.inf");
 
         WizardDriver driver;
         QString versionText;
@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(readAll(root.filePath("app/help/help.txt")), QByteArray(2000, 'h'));
         QCOMPARE(readAll(root.filePath("app/data/carnivals.dat")), QByteArray(8000, 'c'));
         QVERIFY(readAll(root.filePath("app/cache/refresh.bin")) == hidden);
-        QVERIFY(!engine.Connected());
+        QVERIFY(!engine.isConnected());
         QVERIFY(QDir(root.filePath("tmp")).entryList(QDir::Files).isEmpty());
     }
 

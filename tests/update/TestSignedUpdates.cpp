@@ -74,7 +74,7 @@ struct SignedRig : ReleaseRig
     {
         // The installed program is 3.2.0.28.
         QVERIFY(WriteVersionedFile(path(QStringLiteral("installed-program")), {3, 2, 0, 28}));
-        engine->InstalledProgram = path(QStringLiteral("installed-program"));
+        engine->setInstalledProgram(path(QStringLiteral("installed-program")));
         QDir(root.path()).mkdir(QStringLiteral("markers"));
         for (const char* action : {"before", "after"})
             writeMarkerScript(QString::fromLatin1(action));
@@ -219,7 +219,7 @@ private slots:
         QFETCH(QStringList, markers);
 
         SignedRig rig;
-        rig.engine->UpdateKey = key == "publisher" ? rig.publisher.publicKeyBase64() : key;
+        rig.engine->setUpdateKey(key == "publisher" ? rig.publisher.publicKeyBase64() : key);
         const QByteArray control = rig.release(withoutDigest);
         rig.serve("x.inf", controlChanged ? oneByteChanged(control) : control);
         if (signature == "publisher" || signature == "stranger")
@@ -233,7 +233,7 @@ private slots:
             rig.serve(name, name == fileChanged ? oneByteChanged(bytes) : bytes);
 
         // The start-up check shows nothing either way and leaves nothing behind.
-        QCOMPARE(rig.engine->IsUpdatePending(), pending);
+        QCOMPARE(rig.engine->isUpdatePending(), pending);
         QCOMPARE(rig.desktop.messages, QStringList());
         QVERIFY(!rig.inTemp("x.inf") && !rig.inTemp("x.inf.sig"));
         const qsizetype checked = rig.server.requests().size();
@@ -321,12 +321,12 @@ private slots:
         QVERIFY(writeFile(rig.path("app/local.dat"), "ten bytes!"));
         QVERIFY(WriteVersionedFile(rig.path("app/vorlix-pro"), {3, 2, 0, 28}));
         if (isSigned)
-            rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+            rig.engine->setUpdateKey(rig.publisher.publicKeyBase64());
         const QByteArray control = rig.controlBytes("[update]\n" + release + "\n" + rule + "\n");
         rig.serve("x.inf", control);
         rig.serve("x.inf.sig", rig.publisher.signatureBase64(control));
 
-        QCOMPARE(rig.engine->IsUpdatePending(), shown.isEmpty());
+        QCOMPARE(rig.engine->isUpdatePending(), shown.isEmpty());
         QCOMPARE(rig.desktop.messages, QStringList());
 
         rig.view.reset();
@@ -362,7 +362,7 @@ private slots:
         QFETCH(bool, offered);
         SignedRig rig;
         rig.folders.configurationFolder = rig.path("config");
-        rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+        rig.engine->setUpdateKey(rig.publisher.publicKeyBase64());
         const auto publish = [&rig](const QString& update) {
             const QByteArray control = rig.controlBytes(
                 "[update]\nunconditional=1\n" + update +
@@ -374,15 +374,15 @@ private slots:
         rig.serve("lists.dat", kLists);
         publish("version=3.2.0.29\nserial=7");
         QVERIFY(rig.fetch());
-        QVERIFY(rig.engine->EvaluateUpdate() != UpdateVerdict::NoUpdate);
-        rig.engine->LoadFileList();
-        QVERIFY(ReleaseInstaller(*rig.engine).DownloadFileList());
-        rig.engine->CloseInternetConnection();
-        QCOMPARE(rig.engine->InstalledSerial(), 7);
+        QVERIFY(rig.engine->evaluateUpdate() != UpdateVerdict::NoUpdate);
+        rig.engine->loadFileList();
+        QVERIFY(ReleaseInstaller(*rig.engine).downloadFileList());
+        rig.engine->closeInternetConnection();
+        QCOMPARE(rig.engine->installedSerial(), 7);
 
         publish("version=3.2.0.30\n" + serial);
-        QCOMPARE(rig.engine->IsUpdatePending(), offered);
-        QCOMPARE(rig.engine->Refusal, offered ? ReleaseRefusal::None : ReleaseRefusal::Older);
+        QCOMPARE(rig.engine->isUpdatePending(), offered);
+        QCOMPARE(rig.engine->refusal(), offered ? ReleaseRefusal::None : ReleaseRefusal::Older);
     }
 
     // The release notes and the agreement count as files: shown only as signed.
@@ -412,7 +412,7 @@ private slots:
         QFETCH(bool, shown);
         SignedRig rig;
         if (keySet)
-            rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+            rig.engine->setUpdateKey(rig.publisher.publicKeyBase64());
         const QByteArray control = rig.controlBytes("[update]\nunconditional=1\n[" + section +
                                                     "]\nfile=@URL@notes.txt\nsha256=" + digest + "\n");
         rig.serve("x.inf", control);
@@ -422,7 +422,7 @@ private slots:
 
         ReleaseInstaller release(*rig.engine);
         const QStringList lines =
-            section == "whatsnew" ? release.FetchWhatsNewText() : release.FetchAgreementText();
+            section == "whatsnew" ? release.fetchWhatsNewText() : release.fetchAgreementText();
         QCOMPARE(lines, shown ? QStringList{"Faster lists"} : QStringList());
         QVERIFY(!rig.inTemp("notes.txt"));
     }

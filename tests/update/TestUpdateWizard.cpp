@@ -172,11 +172,11 @@ private slots:
         QVERIFY(offeredEnabled);
         QVERIFY(focus == WizardButton::GetUpdate);
         QVERIFY(!view.busy);
-        QCOMPARE(rig.engine->connectionErrors, ConnectionErrors::Silent);
+        QCOMPARE(rig.engine->connectionErrors(), ConnectionErrors::Silent);
         QVERIFY(rig.desktop.messages.isEmpty());
         QCOMPARE(view.faults, QStringList());
         QVERIFY(view.closed);
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isConnected());
         QVERIFY(!QFile::exists(rig.path("tmp/x.inf")));
     }
 
@@ -184,7 +184,7 @@ private slots:
     {
         WizardRig rig;
         rig.network.online = false;
-        rig.engine->URL = QStringLiteral("http://localhost:%1/21214/updates/x.inf").arg(rig.server.port());
+        rig.engine->setUrl(QStringLiteral("http://localhost:%1/21214/updates/x.inf").arg(rig.server.port()));
         rig.control("[update]\nunconditional=1\n");
         rig.run({});
         QVERIFY(rig.view->closed);
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(view.buttonText(WizardButton::Restart), QString("Exit"));
         QCOMPARE(view.restartInfo, QString());
         QVERIFY(focusAtEnd == WizardButton::Restart);
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isConnected());
         QVERIFY(view.closed);
         QVERIFY(rig.desktop.messages.isEmpty());
         QVERIFY(rig.startedUpdaters.isEmpty());
@@ -289,7 +289,7 @@ private slots:
             QCOMPARE(view.pages,
                      (QList<WizardPage>{WizardPage::Start, WizardPage::Version, WizardPage::Agreement}));
             QCOMPARE(rig.requested().filter(".dat").size(), 0);
-            QVERIFY(!rig.engine->Connected());
+            QVERIFY(!rig.engine->isConnected());
             return;
         }
         QCOMPARE(view.pages,
@@ -369,7 +369,7 @@ private slots:
         // One failed file refuses the release: the file before it is not put in place either.
         QVERIFY(!rig.placed("doc/readme.txt"));
         QVERIFY(!rig.placed("fix/fix.dat"));
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void cancelDuringASlowDownload()
@@ -418,7 +418,7 @@ private slots:
         QVERIFY2(!rig.view->pages.contains(WizardPage::End), "Restart is not offered");
         QCOMPARE(readAll(rig.path("app/data/lists.dat")), pattern(8 * 4096));
         QVERIFY(rig.placed("fix/fix.dat"));
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void queryAnsweredNoClosesBeforeAnyDownload()
@@ -433,8 +433,8 @@ private slots:
         QCOMPARE(rig.desktop.questions[0].text, QString("Update now?"));
         QVERIFY(rig.view->closed);
         QCOMPARE(rig.requested(), QStringList{"/21214/updates/x.inf"});
-        QVERIFY(!rig.engine->AppUpdate);
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isAppUpdate());
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void restartHandsTheComponentsToTheUpdater()
