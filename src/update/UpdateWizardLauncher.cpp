@@ -10,7 +10,7 @@
 #include <utility>
 
 UpdateWizardLauncher::UpdateWizardLauncher(UpdateEngine& engine, DialogFactory makeDialog)
-    : WebUpdate(engine), m_makeDialog(std::move(makeDialog))
+    : m_engine(engine), m_makeDialog(std::move(makeDialog))
 {}
 
 void UpdateWizardLauncher::showUpdateWizard()
@@ -19,17 +19,17 @@ void UpdateWizardLauncher::showUpdateWizard()
         return;
     // However the dialog went, the connection does not outlive it, nor the wizard's last step.
     const auto closeConnection = qScopeGuard([this] {
-        if (WebUpdate.isConnected())
-            WebUpdate.closeInternetConnection();
+        if (m_engine.isConnected())
+            m_engine.closeInternetConnection();
     });
-    UpdateWizardController wizard(WebUpdate, Language ? *Language : UpdateWizardTexts(), AutoStart);
+    UpdateWizardController wizard(m_engine, m_language ? *m_language : UpdateWizardTexts(), m_autoStart);
     const std::shared_ptr<WizardView> dialog = m_makeDialog(wizard);
     wizard.setView(*dialog);
-    WebUpdate.setCancelled(false);
+    m_engine.setCancelled(false);
     wizard.start();
-    dialog->setFont(FontName, FontPointSize, FontBold);
+    dialog->setFont(m_fontName, m_fontPointSize, m_fontBold);
     wizard.applyTexts();
 
-    dialog->setTitle(Caption);
+    dialog->setTitle(m_caption);
     dialog->runModal();
 }

@@ -359,7 +359,7 @@ private slots:
         };
         UpdateWizardLauncher wizard(engine,
                                     [&](UpdateWizardController& logic) { return driver.make(logic); });
-        wizard.AutoStart = false;
+        wizard.setAutoStart(false);
         wizard.showUpdateWizard();
 
         QVERIFY2(driver.steps.isEmpty(),

@@ -75,7 +75,7 @@ private slots:
     void theDialogsSettingsAndTexts()
     {
         WizardRig rig;
-        rig.wizard.AutoStart = false;
+        rig.wizard.setAutoStart(false);
         rig.run({});
         FakeWizardView& view = *rig.view;
         QCOMPARE(view.title, QString("Vorlix Pro Update"));
