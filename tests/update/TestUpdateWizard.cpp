@@ -5,6 +5,7 @@
 #include "update/UpdateWizardController.h"
 #include "update/UpdateWizardLauncher.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTest>
 
@@ -178,6 +179,27 @@ private slots:
         QVERIFY(view.closed);
         QVERIFY(!rig.engine->isConnected());
         QVERIFY(!QFile::exists(rig.path("tmp/x.inf")));
+    }
+
+    // Nothing is fetched during the pause before the check: the close box closes at once.
+    void theCloseBoxDuringThePauseClosesAtOnce()
+    {
+        WizardRig rig;
+        rig.control("[update]\nunconditional=1\n");
+        bool closedAtOnce = false;
+        rig.onChange = [&](FakeWizardView& view) {
+            if (view.page == WizardPage::Version && !view.closed) {
+                view.closeBox();
+                closedAtOnce = view.closed;
+            }
+        };
+        QElapsedTimer timer;
+        timer.start();
+        rig.run({});
+        QVERIFY(closedAtOnce);
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(rig.requested().isEmpty());
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void noConnectionClosesWithoutAWord()
