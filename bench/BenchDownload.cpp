@@ -63,10 +63,10 @@ void BM_DownloadToFolder(benchmark::State& state)
     folders.documentsFolder = g_dir->path();
     UpdateEngine engine(desktop, network, folders);
     engine.setUrl(address());
-    qint64 blocks = 0;
+    qint64 reports = 0;
     // Received here, on the event loop's thread, as the wizard receives it.
     QObject receiver;
-    QObject::connect(&engine, &UpdateEngine::fileProgressed, &receiver, [&] { ++blocks; });
+    QObject::connect(&engine, &UpdateEngine::fileProgressed, &receiver, [&] { ++reports; });
     if (engine.openInternetConnection() != ConnectionOpen::Connected) {
         state.SkipWithError("no connection");
         return;
@@ -95,7 +95,7 @@ void BM_DownloadToFolder(benchmark::State& state)
         record(state, g_bestEngine, took.count());
     }
     state.SetBytesProcessed(state.iterations() * kSize);
-    state.counters["blocks_per_file"] = double(blocks) / double(state.iterations());
+    state.counters["reports_per_file"] = double(reports) / double(state.iterations());
 }
 
 void BM_CurlCommandLine(benchmark::State& state)

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -23,6 +24,8 @@
 
 namespace {
 constexpr qsizetype kBlockSize = 4096;
+// Often enough for a progress bar, rarely enough not to flood the window's event queue.
+constexpr qint64 kReportInterval = 50; // milliseconds
 // A control file cannot make us build an endless list of default entries.
 constexpr int kMaxFiles = 10000;
 // A signature is 88 characters of base64; anything much longer is not one.
@@ -38,13 +41,16 @@ QString withSeparator(const QString& folder)
                : folder + QDir::separator();
 }
 
-/// Receives one file into the temporary file in blocks, reporting each and stopping at a cancel.
+/// Receives one file into the temporary file in blocks, reporting them and stopping at a cancel.
+/// On the engine's own thread every block is reported; from a worker thread, whose reports queue
+/// up for the window, the first, then at most one per kReportInterval, and the last.
 class BlockReceiver final : public CurlSession::Receiver
 {
 public:
     BlockReceiver(UpdateEngine& engine, QFile& file, const QString& destination)
         : m_engine(engine), m_file(file), m_progress{destination, 0, 0, engine.fileList().completedFileSize(),
-                                                     engine.fileList().totalFileSize()}
+                                                     engine.fileList().totalFileSize()},
+          m_everyBlock(QThread::currentThread() == engine.thread())
     {}
 
     bool onResponse(long status, qint64 length) override
@@ -65,11 +71,21 @@ public:
             m_progress.received = received;
             m_progress.size = length;
             m_progress.releaseReceived = m_releaseBefore + received;
-            emit m_engine.fileProgressed(m_progress);
+            m_unreported = true;
+            if (m_everyBlock || !m_sinceReport.isValid() || m_sinceReport.hasExpired(kReportInterval) ||
+                received == length)
+                report();
             if (m_engine.isCancelled())
                 return false;
         }
         return true;
+    }
+
+    /// Reports the last block received unless it has been.
+    void finish()
+    {
+        if (m_unreported)
+            report();
     }
 
     qint64 length = 0;
@@ -77,10 +93,20 @@ public:
     bool writeFailed = false;
 
 private:
+    void report()
+    {
+        m_unreported = false;
+        m_sinceReport.start();
+        emit m_engine.fileProgressed(m_progress);
+    }
+
     UpdateEngine& m_engine;
     QFile& m_file;
     TransferProgress m_progress;
     const qint64 m_releaseBefore = m_progress.releaseReceived;
+    const bool m_everyBlock;
+    bool m_unreported = false;
+    QElapsedTimer m_sinceReport;
 };
 
 bool isUsableFileName(const QString& name)
@@ -305,6 +331,7 @@ bool UpdateEngine::downloadToFolder(const QString& address, const QString& folde
     const QString temporaryPath = temporary.fileName();
     BlockReceiver receiver(*this, temporary, destination);
     const CurlSession::Result result = m_session->get(encodedAddress(address), receiver, m_stallTimeout);
+    receiver.finish();
     // The file's buffer holds the last blocks until now: a full disk may fail only this write.
     if (!temporary.flush())
         receiver.writeFailed = true;

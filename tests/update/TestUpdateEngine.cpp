@@ -682,6 +682,30 @@ private slots:
         QCOMPARE(rig.progress.size(), 1);
     }
 
+    // From a worker thread the window hears of the first block, then at most one in each short
+    // while, and always of the last.
+    void aJobReportsTheFirstAndTheLastBlock()
+    {
+        Rig rig;
+        const QByteArray body = pattern(400 * 4096 + 10);
+        rig.server.setReply("/u/big.bin", Reply{.body = body});
+        QVERIFY(rig.open());
+        UpdateJob job(*rig.engine, [&](UpdateEngine& engine) {
+            return engine.downloadToFolder(rig.server.url("/u/big.bin"), rig.dest());
+        });
+        QSignalSpy finished(&job, &UpdateJob::finished);
+        job.start();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.first().first().toBool());
+        QCOMPARE(readAll(rig.dest() + "big.bin"), body);
+        QVERIFY(!rig.progress.isEmpty() && rig.progress.size() < 400);
+        QCOMPARE(rig.progress.first().pos, 4096);
+        QCOMPARE(rig.progress.last().pos, body.size());
+        QCOMPARE(rig.progress.last().size, body.size());
+        QVERIFY(std::is_sorted(rig.progress.begin(), rig.progress.end(),
+                               [](const auto& a, const auto& b) { return a.pos < b.pos; }));
+    }
+
     // What the engine would show while it works on the worker waits for the job's end, and
     // comes before it.
     void aJobShowsTheEnginesMessagesWhenItEnds()
