@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// 200 MB from a loopback server, once with DownloadToFolder and once with the curl command-line
-// program, in the same run and from the same server. Goal: at least 0.8 of curl's throughput.
+// 200 MB from a loopback server, once as the wizard fetches it (an UpdateJob on a worker thread,
+// its progress queued to this thread's event loop) and once with the curl command-line program, in
+// the same run and from the same server. Goal: at least 0.8 of curl's throughput. The CPU time of
+// the whole process per download is reported too.
 
 #include "mock/FakeDesktop.h"
 #include "mock/FakeFolders.h"
 #include "mock/FakeNetwork.h"
 #include "mock/LocalHttpServer.h"
 #include "update/UpdateEngine.h"
+#include "update/UpdateJob.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -28,6 +33,15 @@ LocalHttpServer* g_server = nullptr;
 QTemporaryDir* g_dir = nullptr;
 double g_bestEngine = 0; // seconds
 double g_bestCurl = 0;
+double g_engineCpu = 0; // seconds of process CPU time over every engine download
+int g_engineRuns = 0;
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 QString address()
 {
@@ -42,25 +56,38 @@ void record(benchmark::State& state, double& best, double seconds)
 
 void BM_DownloadToFolder(benchmark::State& state)
 {
-    FakeDesktop desktop; // handles the real event queue once per block, as the wizard's does
+    FakeDesktop desktop;
     FakeNetwork network;
     FakeFolders folders;
     folders.tempFolder = g_dir->filePath(QStringLiteral("tmp"));
     folders.documentsFolder = g_dir->path();
     UpdateEngine engine(desktop, network, folders);
-    engine.URL = address();
-    qint64 blocks = 0;
-    engine.OnFileProgress = [&](const QString&, qint64, qint64) { ++blocks; };
-    engine.OnProgressCancel = [](bool&) {};
-    if (engine.OpenInternetConnection() != ConnectionOpen::Connected) {
+    engine.setUrl(address());
+    qint64 reports = 0;
+    // Received here, on the event loop's thread, as the wizard receives it.
+    QObject receiver;
+    QObject::connect(&engine, &UpdateEngine::fileProgressed, &receiver, [&] { ++reports; });
+    if (engine.openInternetConnection() != ConnectionOpen::Connected) {
         state.SkipWithError("no connection");
         return;
     }
     const QString folder = g_dir->filePath(QStringLiteral("engine/"));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = engine.DownloadToFolder(address(), folder);
+        const double cpuStart = processCpuSeconds();
+        bool ok = false;
+        UpdateJob job(engine,
+                      [&](UpdateEngine& worker) { return worker.downloadToFolder(address(), folder); });
+        QEventLoop loop; // the benchmark's own stand-in for the application's loop
+        QObject::connect(&job, &UpdateJob::finished, &loop, [&](bool succeeded) {
+            ok = succeeded;
+            loop.quit();
+        });
+        job.start();
+        loop.exec();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        g_engineCpu += processCpuSeconds() - cpuStart;
+        ++g_engineRuns;
         if (!ok || QFile(folder + QStringLiteral("release.bin")).size() != kSize) {
             state.SkipWithError("download failed");
             return;
@@ -68,7 +95,7 @@ void BM_DownloadToFolder(benchmark::State& state)
         record(state, g_bestEngine, took.count());
     }
     state.SetBytesProcessed(state.iterations() * kSize);
-    state.counters["blocks_per_file"] = double(blocks) / double(state.iterations());
+    state.counters["reports_per_file"] = double(reports) / double(state.iterations());
 }
 
 void BM_CurlCommandLine(benchmark::State& state)
@@ -123,5 +150,7 @@ int main(int argc, char** argv)
         std::printf("best of each: DownloadToFolder %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal >= 0.80)\n",
                     kSize / 1048576.0 / g_bestEngine, kSize / 1048576.0 / g_bestCurl,
                     g_bestCurl / g_bestEngine);
+    if (g_engineRuns > 0)
+        std::printf("process CPU time per engine download: %.0f ms\n", 1000 * g_engineCpu / g_engineRuns);
     return 0;
 }

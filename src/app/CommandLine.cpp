@@ -125,7 +125,7 @@ CommandLine CommandLine::parse(const QStringList& arguments, QString* error)
     line.updateUrl = webAddress(parser, kUpdateUrl, &updateUrlError);
     if (parser.isSet(kUpdateKey)) {
         line.updateKey = parser.value(kUpdateKey);
-        const UpdateSignature::PublicKey key = UpdateSignature::ParsePublicKey(*line.updateKey);
+        const UpdateSignature::PublicKey key = UpdateSignature::parsePublicKey(*line.updateKey);
         if (!key.isValid())
             updateKeyError = QStringLiteral("--update-key: ") + key.error;
     }

@@ -34,8 +34,8 @@ MainController::MainController(Desktop& desktop, Network& network, BrowserView& 
       folders(folders), m_settings(std::move(settings))
 {
     connectSubmitter();
-    updateEngine.URL = m_settings.updateUrl;
-    updateEngine.UpdateKey = m_settings.updateKey;
+    updateEngine.setUrl(m_settings.updateUrl);
+    updateEngine.setUpdateKey(m_settings.updateKey);
     connectViews();
     connect(&listFiles, &ListFiles::statusMessage, this, &MainController::statusMessage);
 }
@@ -80,7 +80,7 @@ void MainController::start()
         listFiles.openStartList(m_settings.listFile);
         currentListView.navigate(submitPageAddress());
         // The wizard runs modally before the window is first shown.
-        if (updateEngine.IsUpdatePending())
+        if (updateEngine.isUpdatePending())
             updateWizard.showUpdateWizard();
         emit statusMessage(tr("Vorlix Pro Blog Carnival Submitter - Copyright (c) Vorlix Software. "
                               "License: GNU GPL 3 or later."));

@@ -3,6 +3,7 @@
 
 #include "gui/WizardPicture.h"
 #include "update/UpdateWizardController.h"
+#include "update/UpdateWizardTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,8 +20,6 @@
 
 #include <limits>
 
-using namespace WizardControls;
-
 namespace {
 constexpr QSize kClientSize(474, 284);
 constexpr QRect kBillboard(9, 27, 116, 201);
@@ -30,6 +29,7 @@ constexpr QRect kMemo(0, 24, 313, 193);
 constexpr int kBarWidth = 313;
 constexpr int kBarHeight = 17;
 constexpr int kLabelWidth = 313;
+constexpr int kVersionLabelWidth = 300;
 constexpr int kButtonPadding = 16;
 
 QLabel* addLabel(QWidget* page, const QString& name, QPoint at, int width = kLabelWidth)
@@ -55,6 +55,17 @@ void growToText(QLabel* label)
 {
     if (label->wordWrap())
         label->resize(label->width(), std::max(label->height(), label->heightForWidth(label->width())));
+}
+
+// The bar counts in int: large sizes are scaled down together.
+void setBar(QProgressBar* bar, qint64 maximum, qint64 position)
+{
+    qint64 scale = 1;
+    while (maximum / scale > std::numeric_limits<int>::max())
+        scale *= 2;
+    // A bar without a known length stays empty rather than turning into a busy indicator.
+    bar->setRange(0, maximum > 0 ? int(maximum / scale) : 1);
+    bar->setValue(maximum > 0 ? int(std::clamp(position, qint64(0), maximum) / scale) : 0);
 }
 
 QProgressBar* addBar(QWidget* page, const QString& name, int y)
@@ -102,59 +113,76 @@ void UpdateWizardDialog::build()
     m_pages->setGeometry(kPageControl);
 
     QWidget* start = addPage(QStringLiteral("TabSheet1"));
-    addWrappedLabel(start, WelcomeLabel, QRect(0, 24, kLabelWidth, 60));
-    addButton(start, StartButton, &UpdateWizardController::startClicked);
-    qobject_cast<QPushButton*>(control(StartButton))->setDefault(true);
+    m_welcome = addWrappedLabel(start, QStringLiteral("welcomeLabel"), QRect(0, 24, kLabelWidth, 60));
+    addButton(start, WizardButton::Start, QStringLiteral("startButton"),
+              &UpdateWizardController::startClicked)
+        ->setDefault(true);
 
     QWidget* version = addPage(QStringLiteral("TabSheet2"));
-    addWrappedLabel(version, VersionInfoLabel, QRect(0, 16, 305, 85));
-    addButton(version, GetUpdateButton, &UpdateWizardController::getUpdateClicked);
+    m_versionInfo =
+        addWrappedLabel(version, QStringLiteral("versionInfoLabel"), QRect(0, 16, kVersionLabelWidth, 85));
+    addButton(version, WizardButton::GetUpdate, QStringLiteral("getUpdateButton"),
+              &UpdateWizardController::getUpdateClicked);
 
     // A label names the control it stands for (its buddy), for screen readers too.
     QWidget* notes = addPage(QStringLiteral("TabSheet3"));
-    QLabel* notesLabel = addLabel(notes, WhatsNewLabel, {0, 8});
-    addMemo(notes, WhatsNewMemo, ViewNotesInEditor, &UpdateWizardController::viewNotesInEditor);
-    notesLabel->setBuddy(control(WhatsNewMemo));
-    addButton(notes, WhatsNewNextButton, &UpdateWizardController::whatsNewNextClicked);
+    m_notesLabel = addLabel(notes, QStringLiteral("whatsNewLabel"), {0, 8});
+    m_notes = addMemo(notes, QStringLiteral("whatsNewMemo"), QStringLiteral("viewNotesInEditorButton"),
+                      m_notesAction, &UpdateWizardController::viewNotesInEditor);
+    m_notesLabel->setBuddy(m_notes);
+    addButton(notes, WizardButton::WhatsNewNext, QStringLiteral("whatsNewNextButton"),
+              &UpdateWizardController::whatsNewNextClicked);
 
     QWidget* agreement = addPage(QStringLiteral("TabSheet4"));
-    QLabel* agreementLabel = addLabel(agreement, AgreementLabel, {0, 8});
-    addMemo(agreement, AgreementMemo, ViewAgreementInEditor, &UpdateWizardController::viewAgreementInEditor);
-    agreementLabel->setBuddy(control(AgreementMemo));
-    for (const auto& [name, y] : {std::pair{AcceptRadio, 220}, {DeclineRadio, 238}}) {
+    m_agreementLabel = addLabel(agreement, QStringLiteral("agreementLabel"), {0, 8});
+    m_agreement =
+        addMemo(agreement, QStringLiteral("agreementMemo"), QStringLiteral("viewAgreementInEditorButton"),
+                m_agreementAction, &UpdateWizardController::viewAgreementInEditor);
+    m_agreementLabel->setBuddy(m_agreement);
+    for (const auto& [name, y, accepted] : {std::tuple{QStringLiteral("acceptRadio"), 220, true},
+                                            {QStringLiteral("declineRadio"), 238, false}}) {
         auto* radio = new QRadioButton(agreement);
         radio->setObjectName(name);
         radio->setGeometry(1, y, 224, kBarHeight);
+        (accepted ? m_accept : m_decline) = radio;
         // Toggled, not clicked: the arrow keys and a screen reader's toggle action check a radio
         // button without clicking it.
-        connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
+        connect(radio, &QRadioButton::toggled, this, [this, accepted](bool checked) {
             if (checked)
-                run(&UpdateWizardController::acceptChosen);
+                run([this, accepted] { m_wizard.agreementChosen(accepted); });
         });
     }
-    addButton(agreement, AgreementNextButton, &UpdateWizardController::agreementNextClicked);
+    addButton(agreement, WizardButton::AgreementNext, QStringLiteral("agreementNextButton"),
+              &UpdateWizardController::agreementNextClicked);
 
     QWidget* components = addPage(QStringLiteral("TabSheet5"));
-    QLabel* componentsLabel = addLabel(components, ComponentsLabel, {0, 8});
+    m_componentsLabel = addLabel(components, QStringLiteral("componentsLabel"), {0, 8});
     m_components = new QListWidget(components);
-    m_components->setObjectName(ComponentList);
+    m_components->setObjectName(QStringLiteral("componentList"));
     m_components->setGeometry(kMemo);
     m_components->setSelectionMode(QAbstractItemView::NoSelection);
     m_components->setUniformItemSizes(true);
-    componentsLabel->setBuddy(m_components);
-    addButton(components, ComponentsNextButton, &UpdateWizardController::componentsNextClicked);
+    m_componentsLabel->setBuddy(m_components);
+    addButton(components, WizardButton::ComponentsNext, QStringLiteral("componentsNextButton"),
+              &UpdateWizardController::componentsNextClicked);
 
     QWidget* download = addPage(QStringLiteral("TabSheet6"));
-    addLabel(download, DownloadLabel, {0, 8});
-    addLabel(download, DownloadingLabel, {0, 56}, 150);
-    addLabel(download, FileLabel, {152, 56}, kLabelWidth - 152)->setBuddy(addBar(download, FileProgress, 80));
-    addLabel(download, TotalLabel, {0, 136})->setBuddy(addBar(download, TotalProgress, 160));
-    addButton(download, CancelButton, &UpdateWizardController::cancelClicked);
+    m_downloadLabel = addLabel(download, QStringLiteral("downloadLabel"), {0, 8});
+    m_downloadingLabel = addLabel(download, QStringLiteral("downloadingLabel"), {0, 56}, 150);
+    m_fileProgress = addBar(download, QStringLiteral("fileProgress"), 80);
+    m_fileLabel = addLabel(download, QStringLiteral("fileLabel"), {152, 56}, kLabelWidth - 152);
+    m_fileLabel->setBuddy(m_fileProgress);
+    m_totalProgress = addBar(download, QStringLiteral("totalProgress"), 160);
+    m_totalLabel = addLabel(download, QStringLiteral("totalLabel"), {0, 136});
+    m_totalLabel->setBuddy(m_totalProgress);
+    addButton(download, WizardButton::Cancel, QStringLiteral("cancelButton"),
+              &UpdateWizardController::cancelClicked);
 
     QWidget* end = addPage(QStringLiteral("TabSheet7"));
-    addWrappedLabel(end, EndLabel, QRect(0, 8, kLabelWidth, 40));
-    addWrappedLabel(end, RestartLabel, QRect(0, 96, kLabelWidth, 40));
-    addButton(end, RestartButton, &UpdateWizardController::restartClicked);
+    m_endLabel = addWrappedLabel(end, QStringLiteral("endLabel"), QRect(0, 8, kLabelWidth, 40));
+    m_restartLabel = addWrappedLabel(end, QStringLiteral("restartLabel"), QRect(0, 96, kLabelWidth, 40));
+    addButton(end, WizardButton::Restart, QStringLiteral("restartButton"),
+              &UpdateWizardController::restartClicked);
 }
 
 QWidget* UpdateWizardDialog::addPage(const QString& name)
@@ -165,17 +193,20 @@ QWidget* UpdateWizardDialog::addPage(const QString& name)
     return page;
 }
 
-void UpdateWizardDialog::addButton(QWidget* page, const QString& name,
-                                   void (UpdateWizardController::*handler)())
+QPushButton* UpdateWizardDialog::addButton(QWidget* page, WizardButton role, const QString& name,
+                                           void (UpdateWizardController::*handler)())
 {
     auto* button = new QPushButton(page);
     button->setObjectName(name);
     button->setGeometry(kPageButton);
-    connect(button, &QPushButton::clicked, this, [this, handler] { run(handler); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { run([this, handler] { (m_wizard.*handler)(); }); });
+    m_buttons.insert(role, button);
+    return button;
 }
 
-void UpdateWizardDialog::addMemo(QWidget* page, const QString& name, const QString& action,
-                                 void (UpdateWizardController::*handler)())
+QPlainTextEdit* UpdateWizardDialog::addMemo(QWidget* page, const QString& name, const QString& actionName,
+                                            QAction*& action, void (UpdateWizardController::*handler)())
 {
     auto* memo = new QPlainTextEdit(page);
     memo->setObjectName(name);
@@ -185,20 +216,17 @@ void UpdateWizardDialog::addMemo(QWidget* page, const QString& name, const QStri
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* item = new QAction(memo);
-    item->setObjectName(action);
-    memo->addAction(item);
-    connect(item, &QAction::triggered, this, [this, handler] { run(handler); });
+    action = new QAction(memo);
+    action->setObjectName(actionName);
+    memo->addAction(action);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { run([this, handler] { (m_wizard.*handler)(); }); });
+    return memo;
 }
 
-void UpdateWizardDialog::run(void (UpdateWizardController::*handler)())
+void UpdateWizardDialog::run(const std::function<void()>& handler)
 {
-    m_wizard.dispatch([this, handler] { (m_wizard.*handler)(); });
-}
-
-QWidget* UpdateWizardDialog::control(const QString& name) const
-{
-    return findChild<QWidget*>(name);
+    m_wizard.dispatch(handler);
 }
 
 void UpdateWizardDialog::showPage(WizardPage page)
@@ -211,68 +239,60 @@ WizardPage UpdateWizardDialog::currentPage() const
     return static_cast<WizardPage>(m_pages->currentIndex());
 }
 
-void UpdateWizardDialog::setText(const QString& name, const QString& text)
+void UpdateWizardDialog::setTexts(const UpdateWizardTexts& texts)
 {
-    if (auto* action = findChild<QAction*>(name)) {
-        action->setText(text);
-    } else if (auto* label = qobject_cast<QLabel*>(control(name))) {
-        label->setText(text);
-        growToText(label);
-        // Lists and bars do not take their name from the label that stands for them.
-        if (QWidget* buddy = label->buddy())
-            buddy->setAccessibleName(text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control(name))) {
-        button->setText(text);
-        // A translated caption may be longer than the English one the button was placed for.
-        if (qobject_cast<QPushButton*>(button))
-            fitButton(name);
-    }
+    setLabelText(m_welcome, texts.Welcome);
+    setButtonText(WizardButton::Start, texts.StartButton);
+    setButtonText(WizardButton::GetUpdate, texts.GetUpdateButton);
+    setLabelText(m_notesLabel, texts.WhatsNew);
+    setButtonText(WizardButton::WhatsNewNext, texts.NextButton);
+    setLabelText(m_agreementLabel, texts.License);
+    m_accept->setText(texts.AcceptLicense);
+    m_decline->setText(texts.NotAcceptLicense);
+    setButtonText(WizardButton::AgreementNext, texts.NextButton);
+    setLabelText(m_componentsLabel, texts.ComponentsAvail);
+    setButtonText(WizardButton::ComponentsNext, texts.NextButton);
+    setLabelText(m_downloadLabel, texts.DownloadingFiles);
+    setLabelText(m_downloadingLabel, texts.CurrentProgress);
+    setLabelText(m_totalLabel, texts.TotalProgress);
+    setButtonText(WizardButton::Cancel, texts.CancelButton);
+    setLabelText(m_endLabel, texts.UpdateComplete);
+    setLabelText(m_restartLabel, texts.RestartInfo);
+    setButtonText(WizardButton::Restart, texts.RestartButton);
+    m_notesAction->setText(texts.WhatsNewPopup);
+    m_agreementAction->setText(texts.LicensePopup);
 }
 
-QString UpdateWizardDialog::text(const QString& name) const
+void UpdateWizardDialog::setLabelText(QLabel* label, const QString& text)
 {
-    if (auto* action = findChild<QAction*>(name))
-        return action->text();
-    if (auto* label = qobject_cast<QLabel*>(control(name)))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(control(name)))
-        return button->text();
-    return {};
+    label->setText(text);
+    growToText(label);
+    // Lists and bars do not take their name from the label that stands for them.
+    if (QWidget* buddy = label->buddy())
+        buddy->setAccessibleName(text);
 }
 
-void UpdateWizardDialog::setEnabled(const QString& name, bool enabled)
+// A translated caption may be longer than the English one the button was placed for.
+void UpdateWizardDialog::setButtonText(WizardButton button, const QString& text)
 {
-    if (QWidget* widget = control(name))
-        widget->setEnabled(enabled);
+    QPushButton* target = m_buttons.value(button);
+    target->setText(text);
+    fitButton(target);
 }
 
-bool UpdateWizardDialog::isEnabled(const QString& name) const
+void UpdateWizardDialog::setButtonEnabled(WizardButton button, bool enabled)
 {
-    const QWidget* widget = control(name);
-    return widget && widget->isEnabled();
+    m_buttons.value(button)->setEnabled(enabled);
 }
 
-void UpdateWizardDialog::setFocus(const QString& name)
+void UpdateWizardDialog::focusButton(WizardButton button)
 {
-    if (QWidget* widget = control(name))
-        widget->setFocus(Qt::OtherFocusReason);
+    m_buttons.value(button)->setFocus(Qt::OtherFocusReason);
 }
 
-void UpdateWizardDialog::setWidth(const QString& name, int width)
+// Widens the button to its caption plus a margin when that is wider; its right edge stays.
+void UpdateWizardDialog::fitButton(QAbstractButton* button)
 {
-    QWidget* widget = control(name);
-    if (!widget)
-        return;
-    widget->resize(width, widget->height());
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        growToText(label);
-}
-
-void UpdateWizardDialog::fitButton(const QString& name)
-{
-    auto* button = qobject_cast<QAbstractButton*>(control(name));
-    if (!button)
-        return;
     const QRect old = button->geometry();
     const int width =
         std::max(old.width(), button->fontMetrics().horizontalAdvance(button->text()) + kButtonPadding);
@@ -290,40 +310,30 @@ void UpdateWizardDialog::setBusy(bool busy)
         QGuiApplication::restoreOverrideCursor();
 }
 
-void UpdateWizardDialog::setLines(const QString& memo, const QStringList& lines)
+void UpdateWizardDialog::setVersionInfo(const QString& text)
 {
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(control(memo)))
-        edit->setPlainText(lines.join(u'\n'));
+    setLabelText(m_versionInfo, text);
 }
 
-QStringList UpdateWizardDialog::lines(const QString& memo) const
+void UpdateWizardDialog::setReleaseNotes(const QStringList& lines)
 {
-    const auto* edit = qobject_cast<const QPlainTextEdit*>(control(memo));
-    return edit ? edit->toPlainText().split(u'\n') : QStringList();
+    m_notes->setPlainText(lines.join(u'\n'));
 }
 
-bool UpdateWizardDialog::isChecked(const QString& radioButton) const
+void UpdateWizardDialog::setAgreement(const QStringList& lines)
 {
-    const auto* radio = qobject_cast<const QRadioButton*>(control(radioButton));
-    return radio && radio->isChecked();
-}
-
-void UpdateWizardDialog::clearComponents()
-{
-    m_components->clear();
+    m_agreement->setPlainText(lines.join(u'\n'));
 }
 
 // A mandatory item is ticked for good and shown greyed.
-void UpdateWizardDialog::addComponent(const QString& text, bool ticked, bool changeable)
+void UpdateWizardDialog::setComponents(const QList<WizardComponent>& items)
 {
-    auto* item = new QListWidgetItem(text, m_components);
-    item->setFlags(changeable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
-    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-int UpdateWizardDialog::componentCount() const
-{
-    return m_components->count();
+    m_components->clear();
+    for (const WizardComponent& component : items) {
+        auto* item = new QListWidgetItem(component.text, m_components);
+        item->setFlags(component.changeable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+        item->setCheckState(component.ticked ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 bool UpdateWizardDialog::isComponentTicked(int item) const
@@ -332,18 +342,21 @@ bool UpdateWizardDialog::isComponentTicked(int item) const
     return entry && entry->checkState() == Qt::Checked;
 }
 
-// The bar counts in int: large sizes are scaled down together.
-void UpdateWizardDialog::setProgress(const QString& name, qint64 maximum, qint64 position)
+void UpdateWizardDialog::setFileProgress(const QString& fileName, qint64 maximum, qint64 position)
 {
-    auto* bar = qobject_cast<QProgressBar*>(control(name));
-    if (!bar)
-        return;
-    qint64 scale = 1;
-    while (maximum / scale > std::numeric_limits<int>::max())
-        scale *= 2;
-    // A bar without a known length stays empty rather than turning into a busy indicator.
-    bar->setRange(0, maximum > 0 ? int(maximum / scale) : 1);
-    bar->setValue(maximum > 0 ? int(std::clamp(position, qint64(0), maximum) / scale) : 0);
+    if (m_fileLabel->text() != fileName)
+        m_fileLabel->setText(fileName);
+    setBar(m_fileProgress, maximum, position);
+}
+
+void UpdateWizardDialog::setTotalProgress(qint64 maximum, qint64 position)
+{
+    setBar(m_totalProgress, maximum, position);
+}
+
+void UpdateWizardDialog::setRestartInfo(const QString& text)
+{
+    setLabelText(m_restartLabel, text);
 }
 
 void UpdateWizardDialog::setTitle(const QString& title)
@@ -391,5 +404,5 @@ void UpdateWizardDialog::showEvent(QShowEvent* event)
     if (m_activationQueued)
         return;
     m_activationQueued = true;
-    QTimer::singleShot(0, this, [this] { run(&UpdateWizardController::activated); });
+    QTimer::singleShot(0, this, [this] { run([this] { m_wizard.activated(); }); });
 }

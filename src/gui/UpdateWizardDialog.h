@@ -4,9 +4,16 @@
 #include "update/WizardView.h"
 
 #include <QDialog>
+#include <QHash>
 
-class QStackedWidget;
+class QAbstractButton;
+class QAction;
+class QLabel;
 class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
 class UpdateWizardController;
 
 /// UpdateWizardController's window: seven pages without tabs beside the side picture, each page with its
@@ -19,28 +26,24 @@ public:
     UpdateWizardDialog(UpdateWizardController& wizard, QWidget* parent = nullptr);
     ~UpdateWizardDialog() override;
 
-    using QDialog::setEnabled;
-    using QDialog::setFocus;
     using QDialog::setFont;
 
     void showPage(WizardPage page) override;
-    WizardPage currentPage() const override;
-    void setText(const QString& control, const QString& text) override;
-    QString text(const QString& control) const override;
-    void setEnabled(const QString& control, bool enabled) override;
-    bool isEnabled(const QString& control) const override;
-    void setFocus(const QString& control) override;
-    void setWidth(const QString& control, int width) override;
-    void fitButton(const QString& button) override;
+    WizardPage currentPage() const;
+    QPushButton* button(WizardButton role) const { return m_buttons.value(role); }
+    void setTexts(const UpdateWizardTexts& texts) override;
+    void setButtonText(WizardButton button, const QString& text) override;
+    void setButtonEnabled(WizardButton button, bool enabled) override;
+    void focusButton(WizardButton button) override;
     void setBusy(bool busy) override;
-    void setLines(const QString& memo, const QStringList& lines) override;
-    QStringList lines(const QString& memo) const override;
-    bool isChecked(const QString& radioButton) const override;
-    void clearComponents() override;
-    void addComponent(const QString& text, bool ticked, bool changeable) override;
-    int componentCount() const override;
+    void setVersionInfo(const QString& text) override;
+    void setReleaseNotes(const QStringList& lines) override;
+    void setAgreement(const QStringList& lines) override;
+    void setComponents(const QList<WizardComponent>& items) override;
     bool isComponentTicked(int item) const override;
-    void setProgress(const QString& bar, qint64 maximum, qint64 position) override;
+    void setFileProgress(const QString& fileName, qint64 maximum, qint64 position) override;
+    void setTotalProgress(qint64 maximum, qint64 position) override;
+    void setRestartInfo(const QString& text) override;
     void setTitle(const QString& title) override;
     void setFont(const QString& family, int pointSize, bool bold) override;
     void runModal() override;
@@ -55,15 +58,37 @@ protected:
 private:
     void build();
     QWidget* addPage(const QString& name);
-    void addButton(QWidget* page, const QString& name, void (UpdateWizardController::*handler)());
-    void addMemo(QWidget* page, const QString& name, const QString& action,
-                 void (UpdateWizardController::*handler)());
-    void run(void (UpdateWizardController::*handler)());
-    QWidget* control(const QString& name) const;
+    QPushButton* addButton(QWidget* page, WizardButton button, const QString& name,
+                           void (UpdateWizardController::*handler)());
+    QPlainTextEdit* addMemo(QWidget* page, const QString& name, const QString& actionName, QAction*& action,
+                            void (UpdateWizardController::*handler)());
+    void run(const std::function<void()>& handler);
+    void setLabelText(QLabel* label, const QString& text);
+    void fitButton(QAbstractButton* button);
 
     UpdateWizardController& m_wizard;
     QStackedWidget* m_pages = nullptr;
+    QHash<WizardButton, QPushButton*> m_buttons;
+    QLabel* m_welcome = nullptr;
+    QLabel* m_versionInfo = nullptr;
+    QLabel* m_notesLabel = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    QAction* m_notesAction = nullptr;
+    QLabel* m_agreementLabel = nullptr;
+    QPlainTextEdit* m_agreement = nullptr;
+    QAction* m_agreementAction = nullptr;
+    QAbstractButton* m_accept = nullptr;
+    QAbstractButton* m_decline = nullptr;
+    QLabel* m_componentsLabel = nullptr;
     QListWidget* m_components = nullptr;
+    QLabel* m_downloadLabel = nullptr;
+    QLabel* m_downloadingLabel = nullptr;
+    QLabel* m_fileLabel = nullptr;
+    QProgressBar* m_fileProgress = nullptr;
+    QLabel* m_totalLabel = nullptr;
+    QProgressBar* m_totalProgress = nullptr;
+    QLabel* m_endLabel = nullptr;
+    QLabel* m_restartLabel = nullptr;
     bool m_busy = false;
     bool m_closing = false;
     bool m_activationQueued = false;

@@ -53,6 +53,9 @@ bool CurlSession::open(const QByteArray& agent, const QString& caCertificates)
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlSession::headerCallback);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &CurlSession::progressCallback);
+    curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
     return true;
 }
 
@@ -77,6 +80,16 @@ size_t CurlSession::headerCallback(char*, size_t size, size_t count, void* self)
 {
     static_cast<CurlSession*>(self)->m_lastActivity = Clock::now();
     return size * count;
+}
+
+// A cancel reaches the transfer here whether data flows or not.
+int CurlSession::progressCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* session = static_cast<CurlSession*>(self);
+    if (!session->cancelRequested())
+        return 0;
+    session->m_stop = Stop::Stopped;
+    return 1;
 }
 
 size_t CurlSession::deliver(const char* data, size_t size)
@@ -127,9 +140,12 @@ CURLcode CurlSession::runTransfer(std::chrono::milliseconds stallTimeout, bool& 
 {
     curl_multi_add_handle(m_multi, m_easy);
     m_lastActivity = Clock::now();
-    auto lastIdle = m_lastActivity;
     CURLcode code = CURLE_OK;
     for (;;) {
+        if (cancelRequested()) {
+            m_stop = Stop::Stopped;
+            break;
+        }
         int running = 0;
         if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
             code = CURLE_RECV_ERROR;
@@ -145,19 +161,11 @@ CURLcode CurlSession::runTransfer(std::chrono::milliseconds stallTimeout, bool& 
             break;
         }
         curl_multi_poll(m_multi, nullptr, 0, int(kTick.count()), nullptr);
-        // A silent server must neither freeze the window nor hold the user forever.
-        const auto now = Clock::now();
-        if (now - m_lastActivity >= stallTimeout) {
+        // A silent server must not hold the user forever.
+        if (Clock::now() - m_lastActivity >= stallTimeout) {
             stalled = true;
             code = CURLE_OPERATION_TIMEDOUT;
             break;
-        }
-        if (now - std::max(m_lastActivity, lastIdle) >= kTick) {
-            lastIdle = now;
-            if (!m_receiver->onIdle()) {
-                m_stop = Stop::Stopped;
-                break;
-            }
         }
     }
     curl_multi_remove_handle(m_multi, m_easy);

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 
 /// One open Internet connection: a libcurl handle that every request reuses, so an open
@@ -23,15 +24,13 @@ public:
         virtual bool onResponse(long status, qint64 length) = 0;
         /// The next piece of the body.
         virtual bool onBody(const char* data, qsizetype size) = 0;
-        /// Called about every 100 ms while nothing arrives.
-        virtual bool onIdle() = 0;
     };
 
     enum class Outcome
     {
         Received,   // the whole body arrived
         Refused,    // onResponse declined the response
-        Stopped,    // onBody or onIdle stopped the transfer
+        Stopped,    // onBody or the cancel flag stopped the transfer
         NoResponse, // no response arrived: name, connection, TLS or silent server
         BrokenBody  // the body failed or stalled after the response began
     };
@@ -52,8 +51,11 @@ public:
     void close();
     bool isOpen() const { return m_easy != nullptr; }
 
-    /// Fetches url; a transfer that receives nothing for stallTimeout fails.
+    /// Fetches url; a transfer that receives nothing for stallTimeout fails. Blocks the calling
+    /// thread; a set cancel flag stops the transfer from any thread.
     Result get(const QByteArray& url, Receiver& receiver, std::chrono::milliseconds stallTimeout);
+    /// The flag every later transfer watches; it must outlive the session.
+    void setCancelFlag(const std::atomic_bool* cancel) { m_cancel = cancel; }
 
 private:
     enum class Stop
@@ -65,6 +67,8 @@ private:
 
     static size_t writeCallback(char* data, size_t size, size_t count, void* self);
     static size_t headerCallback(char* data, size_t size, size_t count, void* self);
+    static int progressCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    bool cancelRequested() const { return m_cancel != nullptr && m_cancel->load(std::memory_order_relaxed); }
     size_t deliver(const char* data, size_t size);
     bool deliverResponse();
     CURLcode runTransfer(std::chrono::milliseconds stallTimeout, bool& stalled);
@@ -75,6 +79,7 @@ private:
     curl_slist* m_headers = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 
+    const std::atomic_bool* m_cancel = nullptr;
     Receiver* m_receiver = nullptr;
     bool m_responseDelivered = false;
     Stop m_stop = Stop::None;

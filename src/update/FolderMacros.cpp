@@ -5,7 +5,7 @@
 
 #include <QDir>
 
-QString NormalizeFolder(const QString& folder)
+QString normalizeFolder(const QString& folder)
 {
     const QChar separator = QDir::separator();
     QString result = folder;
@@ -18,7 +18,7 @@ QString NormalizeFolder(const QString& folder)
     return result;
 }
 
-QString FolderForMacro(const QString& name, const Folders& folders)
+QString folderForMacro(const QString& name, const Folders& folders)
 {
     const QString upper = name.toUpper();
     QString folder;
@@ -34,10 +34,10 @@ QString FolderForMacro(const QString& name, const Folders& folders)
         folder = folders.documents();
     else if (upper == QLatin1String("PF"))
         folder = folders.programFiles();
-    return folder.isEmpty() ? QString() : NormalizeFolder(folder);
+    return folder.isEmpty() ? QString() : normalizeFolder(folder);
 }
 
-QString ExpandFolderMacros(const QString& text, const Folders& folders)
+QString expandFolderMacros(const QString& text, const Folders& folders)
 {
     QString result = text;
     qsizetype open = -1;
@@ -45,7 +45,7 @@ QString ExpandFolderMacros(const QString& text, const Folders& folders)
         if (result.at(i) == u'{' && open < 0) {
             open = i;
         } else if (result.at(i) == u'}' && open >= 0) {
-            const QString folder = FolderForMacro(result.mid(open + 1, i - open - 1).toUpper(), folders);
+            const QString folder = folderForMacro(result.mid(open + 1, i - open - 1).toUpper(), folders);
             if (!folder.isEmpty()) {
                 result.replace(open, i - open + 1, folder);
                 // Go on after the folder: its own name is literal text, never a macro. Rescanning

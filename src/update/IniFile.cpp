@@ -81,25 +81,25 @@ std::optional<QString> IniFile::find(const QString& section, const QString& key)
     return *k;
 }
 
-bool IniFile::SectionExists(const QString& section) const
+bool IniFile::sectionExists(const QString& section) const
 {
     return m_sections.contains(section.toLower());
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     return find(section, key).value_or(defaultValue);
 }
 
-qint32 IniFile::ReadInteger(const QString& section, const QString& key, qint32 defaultValue) const
+qint32 IniFile::readInteger(const QString& section, const QString& key, qint32 defaultValue) const
 {
     const auto value = find(section, key);
     return value ? parseInteger(*value).value_or(defaultValue) : defaultValue;
 }
 
-bool IniFile::ReadFlag(const QString& section, const QString& key, bool defaultValue) const
+bool IniFile::readFlag(const QString& section, const QString& key, bool defaultValue) const
 {
-    return ReadInteger(section, key, defaultValue ? 1 : 0) == 1;
+    return readInteger(section, key, defaultValue ? 1 : 0) == 1;
 }
 
 std::optional<qint32> IniFile::parseInteger(const QString& text)

@@ -21,13 +21,13 @@ public:
     /// The bytes of a file, decoded as the file constructor decodes them.
     static IniFile fromBytes(const QByteArray& bytes);
 
-    bool SectionExists(const QString& section) const;
-    QString ReadString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    bool sectionExists(const QString& section) const;
+    QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     /// An optional "-" and decimal digits, or "$", "0x" or "0X" and hexadecimal digits (no sign), as
     /// the updater reads them; anything that is not a 32-bit integer gives the default.
-    qint32 ReadInteger(const QString& section, const QString& key, qint32 defaultValue) const;
+    qint32 readInteger(const QString& section, const QString& key, qint32 defaultValue) const;
     /// On only when the integer value is 1.
-    bool ReadFlag(const QString& section, const QString& key, bool defaultValue = false) const;
+    bool readFlag(const QString& section, const QString& key, bool defaultValue = false) const;
 
     static std::optional<qint32> parseInteger(const QString& text);
 

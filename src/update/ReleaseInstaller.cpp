@@ -62,7 +62,7 @@ std::string nativePath(const QString& path)
 }
 } // namespace
 
-QStringList ReleaseInstaller::ReadTextLines(const QString& path)
+QStringList ReleaseInstaller::readTextLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -72,38 +72,38 @@ QStringList ReleaseInstaller::ReadTextLines(const QString& path)
 
 QStringList ReleaseInstaller::fetchTextFile(const QString& section)
 {
-    const IniFile ini = m_engine.ControlFile();
-    const QString address = ini.ReadString(section, QStringLiteral("file"));
-    if (address.isEmpty() || !m_engine.DownloadToFolder(address, m_engine.TempFolder()))
+    const IniFile ini = m_engine.controlFile();
+    const QString address = ini.readString(section, QStringLiteral("file"));
+    if (address.isEmpty() || !m_engine.downloadToFolder(address, m_engine.tempFolder()))
         return {};
-    const QString path = m_engine.TempFolder() + FileNameFromURL(address);
+    const QString path = m_engine.tempFolder() + fileNameFromUrl(address);
     const QStringList lines =
-        m_engine.FileMatchesSignedDigest(path, ini.ReadString(section, QStringLiteral("sha256")))
-            ? ReadTextLines(path)
+        m_engine.fileMatchesSignedDigest(path, ini.readString(section, QStringLiteral("sha256")))
+            ? readTextLines(path)
             : QStringList();
     QFile::remove(path);
     return lines;
 }
 
-QStringList ReleaseInstaller::FetchWhatsNewText()
+QStringList ReleaseInstaller::fetchWhatsNewText()
 {
     return fetchTextFile(QStringLiteral("whatsnew"));
 }
 
-QStringList ReleaseInstaller::FetchAgreementText()
+QStringList ReleaseInstaller::fetchAgreementText()
 {
     return fetchTextFile(QStringLiteral("eula"));
 }
 
-bool ReleaseInstaller::RunPreDownloadActions()
+bool ReleaseInstaller::runPreDownloadActions()
 {
-    const IniFile ini = m_engine.ControlFile();
+    const IniFile ini = m_engine.controlFile();
     Desktop& desktop = m_engine.desktop();
     const auto expanded = [&](const char* key) {
-        return m_engine.ExpandFolderMacros(ini.ReadString(kAction, QLatin1String(key)));
+        return m_engine.expandFolderMacros(ini.readString(kAction, QLatin1String(key)));
     };
 
-    const QString message = withLineBreaks(ini.ReadString(kAction, QStringLiteral("msg")));
+    const QString message = withLineBreaks(ini.readString(kAction, QStringLiteral("msg")));
     if (!message.isEmpty())
         desktop.showMessage(message);
     const QString page = expanded("htmldlg");
@@ -111,33 +111,33 @@ bool ReleaseInstaller::RunPreDownloadActions()
         desktop.showHtmlDialog(page);
     const QString before = expanded("runbefore");
     if (!before.isEmpty())
-        StartCommand(before);
+        startCommand(before);
     const QString address = expanded("showURL");
     if (!address.isEmpty())
         desktop.openDocument(address);
-    const QString question = withLineBreaks(ini.ReadString(kAction, QStringLiteral("query")));
+    const QString question = withLineBreaks(ini.readString(kAction, QStringLiteral("query")));
     if (!question.isEmpty() && !desktop.askYesNo(kTitle, question, Desktop::Icon::Information)) {
-        m_engine.AppUpdate = false;
+        m_engine.setAppUpdate(false);
         return false;
     }
     return true;
 }
 
-bool ReleaseInstaller::DownloadFileList()
+bool ReleaseInstaller::downloadFileList()
 {
-    UpdateFileList& list = m_engine.FileList;
-    const QString outside = TargetOutsideProgramFolder();
+    UpdateFileList& list = m_engine.fileList();
+    const QString outside = targetOutsideProgramFolder();
     if (!outside.isEmpty())
         return refuseRelease({outside, outside}, {});
     // Every file arrives and is checked before any is put in place: one that fails refuses them all.
-    const QString temp = m_engine.TempFolder();
+    const QString temp = m_engine.tempFolder();
     QStringList arrived;
     for (int i = 0; i < list.count(); ++i) {
         list.DownloadIndex = i;
         const UpdateFileEntry& file = list.items[i];
-        const QString name = FileNameFromURL(file.URL);
+        const QString name = fileNameFromUrl(file.URL);
         const QString downloaded = temp + name;
-        if (!m_engine.DownloadToFolder(file.URL, temp))
+        if (!m_engine.downloadToFolder(file.URL, temp))
             return refuseRelease({}, arrived);
         arrived.append(downloaded);
         const Report mismatch = mismatchOf(file, downloaded);
@@ -150,28 +150,28 @@ bool ReleaseInstaller::DownloadFileList()
 
     QList<std::pair<QString, QString>> placed; // downloaded file, target
     for (const UpdateFileEntry& file : std::as_const(list.items)) {
-        const QString name = FileNameFromURL(file.URL);
-        if (m_engine.AppComponents.toUpper().contains(name.toUpper()))
-            m_engine.ComponentDownloaded = true;
+        const QString name = fileNameFromUrl(file.URL);
+        if (m_engine.appComponents().toUpper().contains(name.toUpper()))
+            m_engine.setComponentDownloaded(true);
         else if (!isKeptForUpdater(name) && !file.TargetDir.isEmpty())
             placed.append({temp + name, file.TargetDir + name});
     }
     // With the program's own files in the release, the updater switches the other files together
     // with them once the program has ended, so that new data never meets an old program.
-    const Report failure = m_engine.RestartNeeded() ? handToUpdater(placed) : switchIntoPlace(placed);
+    const Report failure = m_engine.isRestartNeeded() ? handToUpdater(placed) : switchIntoPlace(placed);
     if (!failure.isEmpty())
         return refuseRelease(failure, arrived);
-    m_engine.RememberInstalledSerial();
+    m_engine.rememberInstalledSerial();
     return true;
 }
 
-QString ReleaseInstaller::TargetOutsideProgramFolder() const
+QString ReleaseInstaller::targetOutsideProgramFolder() const
 {
     const std::string folder = nativePath(m_engine.folders().current());
-    for (const UpdateFileEntry& file : std::as_const(m_engine.FileList.items)) {
+    for (const UpdateFileEntry& file : std::as_const(m_engine.fileList().items)) {
         if (file.TargetDir.isEmpty())
             continue;
-        const QString name = FileNameFromURL(file.URL);
+        const QString name = fileNameFromUrl(file.URL);
         std::string error;
         if (updater::ReleaseSwitch::ResolveInside(folder, nativePath(file.TargetDir + name), error).empty())
             return QStringLiteral("\"%1\": %2")
@@ -187,10 +187,10 @@ ReleaseInstaller::Report ReleaseInstaller::mismatchOf(const UpdateFileEntry& fil
         return report(
             QT_TRANSLATE_NOOP("ReleaseInstaller", "has %1 bytes, not the %2 the update information gives"),
             QString::number(size), QString::number(file.NewSize));
-    if (file.NewCheckSum != -1 && FileByteSum(path) != file.NewCheckSum)
+    if (file.NewCheckSum != -1 && fileByteSum(path) != file.NewCheckSum)
         return report(QT_TRANSLATE_NOOP("ReleaseInstaller",
                                         "does not match the checksum the update information gives"));
-    if (!m_engine.FileMatchesSignedDigest(path, file.Sha256))
+    if (!m_engine.fileMatchesSignedDigest(path, file.Sha256))
         return file.Sha256.isEmpty()
                    ? report(QT_TRANSLATE_NOOP("ReleaseInstaller",
                                               "has no SHA-256 digest in the signed update information"))
@@ -203,13 +203,13 @@ bool ReleaseInstaller::refuseRelease(const Report& reason, const QStringList& ar
 {
     for (const QString& path : arrived)
         failFile(path);
-    m_engine.AppUpdate = false;
-    m_engine.ComponentDownloaded = false;
+    m_engine.setAppUpdate(false);
+    m_engine.setComponentDownloaded(false);
     if (!reason.isEmpty()) {
         const char* text =
             QT_TRANSLATE_NOOP("ReleaseInstaller", "The update was refused: %1. Nothing was installed.");
-        m_engine.AppendLogLine(QString::fromLatin1(text).arg(reason.logged));
-        m_engine.desktop().showMessage(tr(text).arg(reason.shown));
+        m_engine.appendLogLine(QString::fromLatin1(text).arg(reason.logged));
+        m_engine.showMessage(tr(text).arg(reason.shown));
     }
     return false;
 }
@@ -254,11 +254,11 @@ ReleaseInstaller::Report ReleaseInstaller::handToUpdater(const QList<std::pair<Q
                 target.fileName(), QString::number(longest));
         list += "FILE" + n + "=" + name + "\r\nTARGET" + n + "=" + folder + "\r\n";
     }
-    QSaveFile file(m_engine.TempFolder() + kHandedFiles);
+    QSaveFile file(m_engine.tempFolder() + kHandedFiles);
     if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size() || !file.commit())
         return report(QT_TRANSLATE_NOOP("ReleaseInstaller", "\"%1\" cannot be written: %2"), file.fileName(),
                       file.errorString());
-    m_engine.AppComponents += u' ' + kHandedFiles;
+    m_engine.setAppComponents(m_engine.appComponents() + u' ' + kHandedFiles);
     return {};
 }
 
@@ -266,22 +266,22 @@ bool ReleaseInstaller::failFile(const QString& temporary)
 {
     if (QFile::remove(temporary) || !QFileInfo::exists(temporary))
         return true;
-    m_engine.AppendLogLine(QStringLiteral("Unable to delete file ") + temporary);
+    m_engine.appendLogLine(QStringLiteral("Unable to delete file ") + temporary);
     return false;
 }
 
-bool ReleaseInstaller::RunPostDownloadActions()
+bool ReleaseInstaller::runPostDownloadActions()
 {
-    if (m_engine.Cancelled)
+    if (m_engine.isCancelled())
         return false;
     const QString after =
-        m_engine.ExpandFolderMacros(m_engine.ControlFile().ReadString(kAction, QStringLiteral("runafter")));
+        m_engine.expandFolderMacros(m_engine.controlFile().readString(kAction, QStringLiteral("runafter")));
     if (!after.isEmpty())
-        StartCommand(after);
+        startCommand(after);
     return true;
 }
 
-void ReleaseInstaller::StartCommand(const QString& command)
+void ReleaseInstaller::startCommand(const QString& command)
 {
     const QFileInfo whole(command);
     if (whole.isFile() && whole.isExecutable()) {
@@ -320,6 +320,6 @@ void ReleaseInstaller::startProgram(const QString& command, const QString& progr
 
 void ReleaseInstaller::reportStartFailure(const Report& text)
 {
-    m_engine.AppendLogLine(text.logged);
-    m_engine.desktop().showMessage(text.shown);
+    m_engine.appendLogLine(text.logged);
+    m_engine.showMessage(text.shown);
 }

@@ -23,12 +23,12 @@ public:
 
     /// The lines of the release notes ("file" of section "whatsnew"); empty when none arrived or,
     /// when updates are signed, when the file does not match the section's "sha256".
-    QStringList FetchWhatsNewText();
+    QStringList fetchWhatsNewText();
     /// The lines of the end-user agreement ("file" of section "eula"); empty as for the notes.
-    QStringList FetchAgreementText();
+    QStringList fetchAgreementText();
     /// Section "action" before downloading: "msg", "htmldlg", "runbefore", "showURL", "query".
     /// False when the user declined the question; AppUpdate is then cleared.
-    bool RunPreDownloadActions();
+    bool runPreDownloadActions();
     /// Fetches every file of the engine's FileList, checks them all, and only then puts them in
     /// place as one switch of the program folder; when the release brings the program's own files,
     /// its other files are handed to the updater with them instead. A target outside the program
@@ -36,23 +36,23 @@ public:
     /// are signed) digest the control file gives for it refuses the whole release: nothing is put
     /// in place, the downloads are deleted, AppUpdate is cleared, the file and the reason are
     /// logged and shown, and the result is false.
-    bool DownloadFileList();
+    bool downloadFileList();
     /// The first file of FileList whose target lies outside the program folder (the current
     /// folder) once macros, "..", and links are resolved, with the reason; empty when none does.
-    QString TargetOutsideProgramFolder() const;
+    QString targetOutsideProgramFolder() const;
     /// Starts "runafter" unless the engine's Cancelled is set; false when it is set.
-    bool RunPostDownloadActions();
+    bool runPostDownloadActions();
 
     /// Opens a command of the control file. An executable file named by the whole text is started
     /// without parameters; a text of several parts, split as the updater splits its command line
     /// ("setup.exe /S"), starts its first part (a file, or a program on the search path) with the
     /// rest as parameters; a single part goes to the desktop's default handler. A failure is
     /// logged and shown.
-    void StartCommand(const QString& command);
+    void startCommand(const QString& command);
 
     /// The text of a downloaded notes file as lines: a byte-order mark selects UTF-8 or UTF-16,
     /// otherwise the bytes are read as list files are.
-    static QStringList ReadTextLines(const QString& path);
+    static QStringList readTextLines(const QString& path);
 
     /// A text both logged and shown: the log stays English, the user reads the user's language.
     struct Report

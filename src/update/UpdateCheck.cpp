@@ -59,32 +59,32 @@ QString ruleName(UpdateVerdict verdict)
 
 QString versionOf(const QString& path)
 {
-    const TVersion version = LocalFileVersion(path);
+    const TVersion version = localFileVersion(path);
     return version.isValid() ? version.text() : QStringLiteral("unknown");
 }
 
 UpdateCheck::Result evaluate(UpdateEngine& engine, QTextStream& out, QTextStream& errors)
 {
-    if (!engine.FetchControlFile()) {
-        if (engine.ControlFileUnverified) {
+    if (!engine.fetchControlFile()) {
+        if (engine.isControlFileUnverified()) {
             out << "Signature: not valid" << Qt::endl;
             errors << "The update information could not be verified. Nothing was installed." << Qt::endl;
         } else {
-            errors << "The update information could not be fetched from " << engine.URL << Qt::endl;
+            errors << "The update information could not be fetched from " << engine.url() << Qt::endl;
         }
         return UpdateCheck::Failed;
     }
-    out << "Signature: " << (engine.ChecksSignatures() ? "valid" : "not checked (no key)") << Qt::endl;
-    const IniFile ini = engine.ControlFile();
-    const QString version = ini.ReadString(QStringLiteral("update"), QStringLiteral("version"));
+    out << "Signature: " << (engine.checksSignatures() ? "valid" : "not checked (no key)") << Qt::endl;
+    const IniFile ini = engine.controlFile();
+    const QString version = ini.readString(QStringLiteral("update"), QStringLiteral("version"));
     out << "Release version: " << (version.isEmpty() ? QStringLiteral("none named") : version)
-        << ", installed: " << versionOf(engine.InstalledProgram) << Qt::endl;
-    const UpdateVerdict verdict = engine.EvaluateUpdate();
-    if (engine.Refusal == ReleaseRefusal::Older) {
+        << ", installed: " << versionOf(engine.installedProgram()) << Qt::endl;
+    const UpdateVerdict verdict = engine.evaluateUpdate();
+    if (engine.refusal() == ReleaseRefusal::Older) {
         out << "Offered: no: This update is older than the installed version" << Qt::endl;
         return UpdateCheck::NoneOffered;
     }
-    if (engine.Refusal == ReleaseRefusal::Expired) {
+    if (engine.refusal() == ReleaseRefusal::Expired) {
         out << "Offered: no: the update information has expired" << Qt::endl;
         return UpdateCheck::NoneOffered;
     }
@@ -93,12 +93,12 @@ UpdateCheck::Result evaluate(UpdateEngine& engine, QTextStream& out, QTextStream
         return UpdateCheck::NoneOffered;
     }
     out << "Offered: yes, " << ruleName(verdict) << Qt::endl;
-    engine.LoadFileList();
-    engine.FilterFileList();
-    for (const UpdateFileEntry& file : std::as_const(engine.FileList.items))
+    engine.loadFileList();
+    engine.filterFileList();
+    for (const UpdateFileEntry& file : std::as_const(engine.fileList().items))
         out << "File: " << file.URL << (file.TargetDir.isEmpty() ? QString() : " -> " + file.TargetDir)
             << Qt::endl;
-    const QString outside = ReleaseInstaller(engine).TargetOutsideProgramFolder();
+    const QString outside = ReleaseInstaller(engine).targetOutsideProgramFolder();
     if (!outside.isEmpty()) {
         errors << "The update would be refused: " << outside << Qt::endl;
         return UpdateCheck::Failed;
@@ -110,17 +110,17 @@ UpdateCheck::Result evaluate(UpdateEngine& engine, QTextStream& out, QTextStream
 
 UpdateCheck::Result UpdateCheck::run(UpdateEngine& engine, QTextStream& out, QTextStream& errors)
 {
-    out << "Update address: " << (engine.URL.isEmpty() ? QStringLiteral("none") : engine.URL) << Qt::endl;
-    if (engine.URL.isEmpty()) {
+    out << "Update address: " << (engine.url().isEmpty() ? QStringLiteral("none") : engine.url()) << Qt::endl;
+    if (engine.url().isEmpty()) {
         out << "Offered: no: the program has no update address" << Qt::endl;
         return NoneOffered;
     }
-    if (engine.OpenInternetConnection() != ConnectionOpen::Connected) {
-        errors << "No connection to " << engine.URL << Qt::endl;
+    if (engine.openInternetConnection() != ConnectionOpen::Connected) {
+        errors << "No connection to " << engine.url() << Qt::endl;
         return Failed;
     }
     const Result result = evaluate(engine, out, errors);
-    engine.CloseInternetConnection();
+    engine.closeInternetConnection();
     return result;
 }
 
@@ -131,7 +131,7 @@ UpdateCheck::Result UpdateCheck::runOnSystem(const QString& url, const QString& 
     SystemNetwork network;
     const SystemFolders folders;
     UpdateEngine engine(desktop, network, folders);
-    engine.URL = url;
-    engine.UpdateKey = key;
+    engine.setUrl(url);
+    engine.setUpdateKey(key);
     return run(engine, out, errors);
 }

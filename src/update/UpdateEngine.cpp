@@ -14,14 +14,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 
 namespace {
 constexpr qsizetype kBlockSize = 4096;
+// Often enough for a progress bar, rarely enough not to flood the window's event queue.
+constexpr qint64 kReportInterval = 50; // milliseconds
 // A control file cannot make us build an endless list of default entries.
 constexpr int kMaxFiles = 10000;
 // A signature is 88 characters of base64; anything much longer is not one.
@@ -37,13 +41,16 @@ QString withSeparator(const QString& folder)
                : folder + QDir::separator();
 }
 
-/// Receives one file into the temporary file in blocks, handling events and the user's cancel
-/// after each.
+/// Receives one file into the temporary file in blocks, reporting them and stopping at a cancel.
+/// On the engine's own thread every block is reported; from a worker thread, whose reports queue
+/// up for the window, the first, then at most one per kReportInterval, and the last.
 class BlockReceiver final : public CurlSession::Receiver
 {
 public:
     BlockReceiver(UpdateEngine& engine, QFile& file, const QString& destination)
-        : cancel(engine.Cancelled), m_engine(engine), m_file(file), m_destination(destination)
+        : m_engine(engine), m_file(file), m_progress{destination, 0, 0, engine.fileList().completedFileSize(),
+                                                     engine.fileList().totalFileSize()},
+          m_everyBlock(QThread::currentThread() == engine.thread())
     {}
 
     bool onResponse(long status, qint64 length) override
@@ -56,43 +63,50 @@ public:
     {
         for (qsizetype at = 0; at < size; at += kBlockSize) {
             const qsizetype block = std::min(kBlockSize, size - at);
-            m_engine.desktop().processEvents();
             if (m_file.write(data + at, block) != block) {
                 writeFailed = true;
                 return false;
             }
             received += block;
-            if (m_engine.OnFileProgress)
-                m_engine.OnFileProgress(m_destination, received, length);
-            if (cancelled())
+            m_progress.received = received;
+            m_progress.size = length;
+            m_progress.releaseReceived = m_releaseBefore + received;
+            m_unreported = true;
+            if (m_everyBlock || !m_sinceReport.isValid() || m_sinceReport.hasExpired(kReportInterval) ||
+                received == length)
+                report();
+            if (m_engine.isCancelled())
                 return false;
         }
         return true;
     }
 
-    bool onIdle() override
+    /// Reports the last block received unless it has been.
+    void finish()
     {
-        m_engine.desktop().processEvents();
-        return !cancelled();
+        if (m_unreported)
+            report();
     }
 
-    bool cancel;
     qint64 length = 0;
     qint64 received = 0;
     bool writeFailed = false;
 
 private:
-    bool cancelled()
+    void report()
     {
-        cancel = m_engine.Cancelled;
-        if (m_engine.OnProgressCancel)
-            m_engine.OnProgressCancel(cancel);
-        return cancel;
+        m_unreported = false;
+        m_sinceReport.start();
+        emit m_engine.fileProgressed(m_progress);
     }
 
     UpdateEngine& m_engine;
     QFile& m_file;
-    const QString& m_destination;
+    TransferProgress m_progress;
+    const qint64 m_releaseBefore = m_progress.releaseReceived;
+    const bool m_everyBlock;
+    bool m_unreported = false;
+    QElapsedTimer m_sinceReport;
 };
 
 bool isUsableFileName(const QString& name)
@@ -110,138 +124,139 @@ QByteArray encodedAddress(const QString& address)
 UpdateEngine::UpdateEngine(Desktop& desktop, Network& network, const Folders& folders)
     : m_desktop(desktop), m_network(network), m_folders(folders), m_session(std::make_unique<CurlSession>())
 {
-    Handoff.processId = CurrentProcessId;
-    Handoff.start = [](const QString& updater, const QString& parameters, const QString& folder) {
+    m_session->setCancelFlag(&m_cancelled);
+    m_handoff.processId = CurrentProcessId;
+    m_handoff.start = [](const QString& updater, const QString& parameters, const QString& folder) {
         // One argument: the updater splits the text by its own rules.
         return StartProgramDetached(updater, {parameters}, folder);
     };
-    Handoff.terminate = TerminateApplication;
+    m_handoff.terminate = TerminateApplication;
     if (QCoreApplication::instance() != nullptr)
-        InstalledProgram = QCoreApplication::applicationFilePath();
+        m_installedProgram = QCoreApplication::applicationFilePath();
 }
 
 UpdateEngine::~UpdateEngine() = default;
 
 // --- Control file and version check ---
 
-bool UpdateEngine::IsUpdatePending()
+bool UpdateEngine::isUpdatePending()
 {
-    if (URL.isEmpty())
+    if (m_url.isEmpty())
         return false;
-    if (OpenInternetConnection() != ConnectionOpen::Connected)
+    if (openInternetConnection() != ConnectionOpen::Connected)
         return false;
-    const bool pending = FetchControlFile() && EvaluateUpdate() != UpdateVerdict::NoUpdate;
-    CloseInternetConnection();
+    const bool pending = fetchControlFile() && evaluateUpdate() != UpdateVerdict::NoUpdate;
+    closeInternetConnection();
     return pending;
 }
 
-bool UpdateEngine::FetchControlFile()
+bool UpdateEngine::fetchControlFile()
 {
-    const QString address = ExpandFolderMacros(URL);
-    ControlFileUnverified = false;
-    if (!DownloadToFolder(address, TempFolder()))
+    const QString address = expandFolderMacros(m_url);
+    m_controlFileUnverified = false;
+    if (!downloadToFolder(address, tempFolder()))
         return false;
-    ControlFilePath = TempFolder() + FileNameFromURL(address);
+    m_controlFilePath = tempFolder() + fileNameFromUrl(address);
     // Nothing of a control file that its publisher did not sign is read or kept.
-    if (ChecksSignatures() && !controlFileIsSigned(address)) {
-        QFile::remove(ControlFilePath);
-        ControlFilePath.clear();
-        ControlFileUnverified = true;
+    if (checksSignatures() && !controlFileIsSigned(address)) {
+        QFile::remove(m_controlFilePath);
+        m_controlFilePath.clear();
+        m_controlFileUnverified = true;
         return false;
     }
-    const IniFile ini = ControlFile();
-    AppUpdate = ini.ReadFlag(kApplication, QStringLiteral("appupdate"));
-    AppName = ExpandFolderMacros(ini.ReadString(kApplication, QStringLiteral("appname")));
-    AppParams = ini.ReadString(kApplication, QStringLiteral("appparam"));
-    if (AppName.isEmpty())
-        AppUpdate = false;
-    if (AppParams.isEmpty())
-        AppParams = QStringLiteral(" ");
-    AppComponents = ExpandFolderMacros(ini.ReadString(kApplication, QStringLiteral("appcomps")));
-    SilentRestart = ini.ReadFlag(kApplication, QStringLiteral("silentrestart"));
+    const IniFile ini = controlFile();
+    m_appUpdate = ini.readFlag(kApplication, QStringLiteral("appupdate"));
+    m_appName = expandFolderMacros(ini.readString(kApplication, QStringLiteral("appname")));
+    m_appParams = ini.readString(kApplication, QStringLiteral("appparam"));
+    if (m_appName.isEmpty())
+        m_appUpdate = false;
+    if (m_appParams.isEmpty())
+        m_appParams = QStringLiteral(" ");
+    m_appComponents = expandFolderMacros(ini.readString(kApplication, QStringLiteral("appcomps")));
+    m_silentRestart = ini.readFlag(kApplication, QStringLiteral("silentrestart"));
     return true;
 }
 
-UpdateVerdict UpdateEngine::EvaluateUpdate()
+UpdateVerdict UpdateEngine::evaluateUpdate()
 {
-    const IniFile ini = ControlFile();
+    const IniFile ini = controlFile();
     UpdateVerdict verdict = UpdateVerdict::NoUpdate;
-    UpdateDescription = ini.ReadString(kUpdate, QStringLiteral("descr"));
-    Refusal = refusalOf(ini);
-    if (Refusal != ReleaseRefusal::None)
+    m_updateDescription = ini.readString(kUpdate, QStringLiteral("descr"));
+    m_refusal = refusalOf(ini);
+    if (m_refusal != ReleaseRefusal::None)
         return verdict;
-    const QString localPath = ExpandFolderMacros(ini.ReadString(kUpdate, QStringLiteral("localversion")));
+    const QString localPath = expandFolderMacros(ini.readString(kUpdate, QStringLiteral("localversion")));
 
-    const QString date = ini.ReadString(kUpdate, QStringLiteral("date"));
+    const QString date = ini.readString(kUpdate, QStringLiteral("date"));
     if (!date.isEmpty()) {
-        ReleaseDate = ParseControlDate(date, ini.ReadString(kUpdate, QStringLiteral("time")));
-        InstalledDate = LocalFileDate(localPath);
-        verdict = InstalledDate >= ReleaseDate ? UpdateVerdict::NoUpdate : UpdateVerdict::NewerByDate;
+        m_releaseDate = parseControlDate(date, ini.readString(kUpdate, QStringLiteral("time")));
+        m_installedDate = localFileDate(localPath);
+        verdict = m_installedDate >= m_releaseDate ? UpdateVerdict::NoUpdate : UpdateVerdict::NewerByDate;
     }
     if (verdict == UpdateVerdict::NoUpdate &&
-        !ini.ReadString(kUpdate, QStringLiteral("unconditional")).isEmpty())
+        !ini.readString(kUpdate, QStringLiteral("unconditional")).isEmpty())
         verdict = UpdateVerdict::Unconditional;
     if (verdict != UpdateVerdict::NoUpdate)
         return verdict;
 
-    QString newVersion = ini.ReadString(kUpdate, QStringLiteral("newversion"));
-    const qint32 newSize = ini.ReadInteger(kUpdate, QStringLiteral("newsize"), 0);
-    const qint32 newCheckSum = ini.ReadInteger(kUpdate, QStringLiteral("newchecksum"), -1);
+    QString newVersion = ini.readString(kUpdate, QStringLiteral("newversion"));
+    const qint32 newSize = ini.readInteger(kUpdate, QStringLiteral("newsize"), 0);
+    const qint32 newCheckSum = ini.readInteger(kUpdate, QStringLiteral("newchecksum"), -1);
     QString local = localPath;
     if ((!newVersion.isEmpty() || newSize > 0 || newCheckSum != -1) && !local.isEmpty()) {
         const UpdateVerdict rule = newCheckSum != -1 ? UpdateVerdict::NewerByChecksum
                                    : newSize < 1     ? UpdateVerdict::NewerByVersion
                                                      : UpdateVerdict::NewerBySize;
-        if (NeedsUpdate(newVersion, local, newSize, newCheckSum))
+        if (needsUpdate(newVersion, local, newSize, newCheckSum))
             verdict = rule;
     }
-    NewVersionText = newVersion;
-    LocalVersionText = local;
+    m_newVersionText = newVersion;
+    m_localVersionText = local;
     return verdict;
 }
 
-int UpdateEngine::LoadFileList()
+int UpdateEngine::loadFileList()
 {
-    FileList.clear();
-    const IniFile ini = ControlFile();
+    m_fileList.clear();
+    const IniFile ini = controlFile();
     const int count =
-        std::min(ini.ReadInteger(QStringLiteral("files"), QStringLiteral("count"), 0), kMaxFiles);
+        std::min(ini.readInteger(QStringLiteral("files"), QStringLiteral("count"), 0), kMaxFiles);
     for (int n = 1; n <= count; ++n) {
         const QString section = QStringLiteral("file%1").arg(n);
-        const auto text = [&](const char* key) { return ini.ReadString(section, QLatin1String(key)); };
+        const auto text = [&](const char* key) { return ini.readString(section, QLatin1String(key)); };
         UpdateFileEntry file;
-        file.URL = ExpandFolderMacros(text("url"));
-        file.LocalVersion = ExpandFolderMacros(text("localversion"));
+        file.URL = expandFolderMacros(text("url"));
+        file.LocalVersion = expandFolderMacros(text("localversion"));
         file.NewVersion = text("newversion");
-        file.NewSize = ini.ReadInteger(section, QStringLiteral("newsize"), 0);
-        file.NewCheckSum = ini.ReadInteger(section, QStringLiteral("newchecksum"), -1);
+        file.NewSize = ini.readInteger(section, QStringLiteral("newsize"), 0);
+        file.NewCheckSum = ini.readInteger(section, QStringLiteral("newchecksum"), -1);
         file.NewDate = text("date");
         file.NewTime = text("time");
         file.Description = text("descr");
-        file.TargetDir = withSeparator(ExpandFolderMacros(text("targetdir")));
-        file.FileSize = ini.ReadInteger(section, QStringLiteral("filesize"), 0);
-        file.Mandatory = ini.ReadFlag(section, QStringLiteral("mandatory"));
-        file.Preselect = ini.ReadFlag(section, QStringLiteral("preselect"), true);
-        file.Hidden = ini.ReadFlag(section, QStringLiteral("hidden"));
+        file.TargetDir = withSeparator(expandFolderMacros(text("targetdir")));
+        file.FileSize = ini.readInteger(section, QStringLiteral("filesize"), 0);
+        file.Mandatory = ini.readFlag(section, QStringLiteral("mandatory"));
+        file.Preselect = ini.readFlag(section, QStringLiteral("preselect"), true);
+        file.Hidden = ini.readFlag(section, QStringLiteral("hidden"));
         file.Sha256 = text("sha256");
-        FileList.items.append(file);
+        m_fileList.items.append(file);
     }
     return std::max(count, 0);
 }
 
-void UpdateEngine::FilterFileList()
+void UpdateEngine::filterFileList()
 {
-    auto& files = FileList.items;
+    auto& files = m_fileList.items;
     for (qsizetype i = 0; i < files.size();) {
         const UpdateFileEntry& file = files[i];
         bool keep = false;
         if (!file.LocalVersion.isEmpty() && !file.NewDate.isEmpty()) {
             const QFileInfo local(file.LocalVersion);
-            keep = !(local.exists() && local.lastModified() >= ParseControlDate(file.NewDate, file.NewTime));
+            keep = !(local.exists() && local.lastModified() >= parseControlDate(file.NewDate, file.NewTime));
         } else {
             QString version = file.NewVersion;
             QString path = file.LocalVersion;
-            keep = NeedsUpdate(version, path, file.NewSize, file.NewCheckSum);
+            keep = needsUpdate(version, path, file.NewSize, file.NewCheckSum);
         }
         if (keep)
             ++i;
@@ -250,63 +265,63 @@ void UpdateEngine::FilterFileList()
     }
 }
 
-QString UpdateEngine::ExpandFolderMacros(const QString& text) const
+QString UpdateEngine::expandFolderMacros(const QString& text) const
 {
-    return ::ExpandFolderMacros(text, m_folders);
+    return ::expandFolderMacros(text, m_folders);
 }
 
-QString UpdateEngine::FolderForMacro(const QString& name) const
+QString UpdateEngine::folderForMacro(const QString& name) const
 {
-    return ::FolderForMacro(name, m_folders);
+    return ::folderForMacro(name, m_folders);
 }
 
-QString UpdateEngine::TempFolder() const
+QString UpdateEngine::tempFolder() const
 {
     return withSeparator(m_folders.temp());
 }
 
-IniFile UpdateEngine::ControlFile() const
+IniFile UpdateEngine::controlFile() const
 {
-    return ControlFilePath.isEmpty() ? IniFile() : IniFile(ControlFilePath);
+    return m_controlFilePath.isEmpty() ? IniFile() : IniFile(m_controlFilePath);
 }
 
 // --- Transfer ---
 
-ConnectionOpen UpdateEngine::OpenInternetConnection()
+ConnectionOpen UpdateEngine::openInternetConnection()
 {
     m_session->close();
-    const QString address = ExpandFolderMacros(URL);
+    const QString address = expandFolderMacros(m_url);
     if (!address.contains(QLatin1String("127.0.0.1")) && !m_network.isOnline(address))
         return ConnectionOpen::NoConnection;
-    return m_session->open(Agent.toUtf8(), CaCertificates) ? ConnectionOpen::Connected
-                                                           : ConnectionOpen::CannotOpen;
+    return m_session->open(m_agent.toUtf8(), m_caCertificates) ? ConnectionOpen::Connected
+                                                               : ConnectionOpen::CannotOpen;
 }
 
-void UpdateEngine::CloseInternetConnection()
+void UpdateEngine::closeInternetConnection()
 {
     m_session->close();
-    if (!ControlFilePath.isEmpty())
-        QFile::remove(ControlFilePath);
+    if (!m_controlFilePath.isEmpty())
+        QFile::remove(m_controlFilePath);
 }
 
-bool UpdateEngine::Connected() const
+bool UpdateEngine::isConnected() const
 {
     return m_session->isOpen();
 }
 
-bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folder)
+bool UpdateEngine::downloadToFolder(const QString& address, const QString& folder)
 {
     m_lastError.clear();
     // An address without a file name would write over the folder itself.
-    const QString name = FileNameFromURL(address);
-    if (!isUsableFileName(name) || !Connected())
+    const QString name = fileNameFromUrl(address);
+    if (!isUsableFileName(name) || !isConnected())
         return false;
     // A cancelled update stops every later fetch before its first read.
-    if (Cancelled)
+    if (isCancelled())
         return false;
     const QString destination = withSeparator(folder) + name;
 
-    QTemporaryFile temporary(TempFolder() + QStringLiteral("WUPDXXXXXX.tmp"));
+    QTemporaryFile temporary(tempFolder() + QStringLiteral("WUPDXXXXXX.tmp"));
     temporary.setAutoRemove(false);
     if (!temporary.open()) {
         reportFileError(QT_TRANSLATE_NOOP("UpdateEngine", "Cannot create file"), temporary.fileTemplate(),
@@ -315,13 +330,13 @@ bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folde
     }
     const QString temporaryPath = temporary.fileName();
     BlockReceiver receiver(*this, temporary, destination);
-    const CurlSession::Result result = m_session->get(encodedAddress(address), receiver, StallTimeout);
+    const CurlSession::Result result = m_session->get(encodedAddress(address), receiver, m_stallTimeout);
+    receiver.finish();
     // The file's buffer holds the last blocks until now: a full disk may fail only this write.
     if (!temporary.flush())
         receiver.writeFailed = true;
     const QString writeError = temporary.errorString();
     temporary.close();
-    Cancelled = receiver.cancel;
 
     // A body shorter than announced is as broken as one that failed to arrive.
     const bool whole = result.outcome == CurlSession::Outcome::Received && !receiver.writeFailed &&
@@ -332,7 +347,7 @@ bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folde
             reportFileError(QT_TRANSLATE_NOOP("UpdateEngine", "Cannot write file"), destination, writeError);
         } else if (result.outcome == CurlSession::Outcome::NoResponse) {
             m_lastError = result.errorText;
-            ReportInternetError();
+            reportInternetError();
         }
         return false;
     }
@@ -344,15 +359,15 @@ bool UpdateEngine::DownloadToFolder(const QString& address, const QString& folde
 void UpdateEngine::reportFileError(const char* what, const QString& path, const QString& reason)
 {
     const QString text = QStringLiteral("%1 \"%2\". %3");
-    AppendLogLine(text.arg(QString::fromLatin1(what), path, reason));
-    m_desktop.showMessage(text.arg(tr(what), path, reason));
+    appendLogLine(text.arg(QString::fromLatin1(what), path, reason));
+    showMessage(text.arg(tr(what), path, reason));
 }
 
 bool UpdateEngine::discardTemporary(const QString& path)
 {
     if (QFile::remove(path) || !QFileInfo::exists(path))
         return true;
-    AppendLogLine(QStringLiteral("Unable to delete file ") + path);
+    appendLogLine(QStringLiteral("Unable to delete file ") + path);
     return false;
 }
 
@@ -365,69 +380,88 @@ bool UpdateEngine::putInPlace(const QString& temporary, const QString& destinati
             QFile::setPermissions(destination, existing.permissions() | QFile::WriteOwner | QFile::WriteUser);
             if (!QFile::remove(destination)) {
                 success = false;
-                AppendLogLine(QStringLiteral("Unable to delete file ") + destination);
+                appendLogLine(QStringLiteral("Unable to delete file ") + destination);
             }
         }
     }
     if (!QFile::rename(temporary, destination)) {
         success = false;
-        AppendLogLine(QStringLiteral("Unable to rename file ") + temporary + QStringLiteral(" to ") +
+        appendLogLine(QStringLiteral("Unable to rename file ") + temporary + QStringLiteral(" to ") +
                       destination);
     }
     return success;
 }
 
-void UpdateEngine::ReportInternetError()
+void UpdateEngine::reportInternetError()
 {
     if (m_lastError.isEmpty())
         return;
-    if (connectionErrors != ConnectionErrors::Silent)
-        m_desktop.showMessage(m_lastError);
+    if (m_connectionErrors != ConnectionErrors::Silent)
+        showMessage(m_lastError);
 }
 
-QString UpdateEngine::LogFilePath() const
+void UpdateEngine::showMessage(const QString& text)
+{
+    if (QThread::currentThread() == thread()) {
+        m_desktop.showMessage(text);
+        return;
+    }
+    const QMutexLocker lock(&m_messagesLock);
+    m_pendingMessages.append(text);
+}
+
+void UpdateEngine::showPendingMessages()
+{
+    QStringList messages;
+    {
+        const QMutexLocker lock(&m_messagesLock);
+        messages.swap(m_pendingMessages);
+    }
+    for (const QString& text : std::as_const(messages))
+        m_desktop.showMessage(text);
+}
+
+QString UpdateEngine::logFilePath() const
 {
     static const QString pathCharacters = QStringLiteral("\\/:");
     for (QChar c : pathCharacters)
-        if (LogFileName.contains(c))
-            return LogFileName;
+        if (m_logFileName.contains(c))
+            return m_logFileName;
     const QString documents = m_folders.documents();
-    return documents.isEmpty() ? LogFileName : withSeparator(documents) + LogFileName;
+    return documents.isEmpty() ? m_logFileName : withSeparator(documents) + m_logFileName;
 }
 
-void UpdateEngine::AppendLogLine(const QString& text)
+void UpdateEngine::appendLogLine(const QString& text)
 {
-    QFile log(LogFilePath());
+    QFile log(logFilePath());
     if (log.open(QIODevice::WriteOnly | QIODevice::Append))
         log.write((text + u'\n').toLocal8Bit());
 }
 
-// --- Handoff to the updater ---
+// --- m_handoff to the updater ---
 
-bool UpdateEngine::RestartNeeded() const
+bool UpdateEngine::isRestartNeeded() const
 {
-    return AppUpdate && !Cancelled && ComponentDownloaded;
+    return m_appUpdate && !isCancelled() && m_componentDownloaded;
 }
 
-void UpdateEngine::RestartThroughUpdater()
+void UpdateEngine::restartThroughUpdater()
 {
-    bool cancel = false;
-    if (OnProgressCancel)
-        OnProgressCancel(cancel);
-    if (cancel)
+    if (isCancelled())
         return;
-    if (!SilentRestart &&
+    if (!m_silentRestart &&
         !m_desktop.askYesNo(tr("Confirm"), tr("Shutdown application to update executable files ?"),
                             Desktop::Icon::Question))
         return;
-    const QString updater = UpdaterExtractor::ExtractUpdater(TempFolder());
+    const QString updater = UpdaterExtractor::extractUpdater(tempFolder());
     // The updater falls back to the same log name when this file is missing.
-    UpdaterHandoff::WriteConfig(m_folders.documents(), LogFileName);
-    const QString parameters = UpdaterHandoff::Parameters(
-        {Handoff.processId(), Logging, m_folders.current(), AppName, AppParams, TempFolder(), AppComponents});
+    UpdaterHandoff::writeConfig(m_folders.documents(), m_logFileName);
+    const QString parameters =
+        UpdaterHandoff::parameters({m_handoff.processId(), m_logging, m_folders.current(), m_appName,
+                                    m_appParams, tempFolder(), m_appComponents});
     // The updater replaces files in its current folder, which is the application's.
-    Handoff.start(updater, parameters, m_folders.current());
-    Handoff.terminate();
+    m_handoff.start(updater, parameters, m_folders.current());
+    m_handoff.terminate();
 }
 
 // --- Signatures ---
@@ -435,18 +469,18 @@ void UpdateEngine::RestartThroughUpdater()
 bool UpdateEngine::controlFileIsSigned(const QString& address)
 {
     const QString signatureAddress = address + QStringLiteral(".sig");
-    const QString signaturePath = TempFolder() + FileNameFromURL(signatureAddress);
-    const bool fetched = DownloadToFolder(signatureAddress, TempFolder());
+    const QString signaturePath = tempFolder() + fileNameFromUrl(signatureAddress);
+    const bool fetched = downloadToFolder(signatureAddress, tempFolder());
     QFile signatureFile(signaturePath);
     const QByteArray signature = fetched && signatureFile.open(QIODevice::ReadOnly)
                                      ? signatureFile.read(kMaxSignatureBytes + 1)
                                      : QByteArray();
     signatureFile.close();
     QFile::remove(signaturePath);
-    QFile control(ControlFilePath);
+    QFile control(m_controlFilePath);
     if (signature.isEmpty() || signature.size() > kMaxSignatureBytes || !control.open(QIODevice::ReadOnly))
         return false;
-    return UpdateSignature::VerifySignature(UpdateSignature::ParsePublicKey(UpdateKey), control.readAll(),
+    return UpdateSignature::verifySignature(UpdateSignature::parsePublicKey(m_updateKey), control.readAll(),
                                             signature);
 }
 
@@ -454,18 +488,18 @@ bool UpdateEngine::controlFileIsSigned(const QString& address)
 // any of the rules that compare a local file.
 ReleaseRefusal UpdateEngine::refusalOf(const IniFile& ini) const
 {
-    const QString expires = ini.ReadString(kUpdate, QStringLiteral("expires"));
+    const QString expires = ini.readString(kUpdate, QStringLiteral("expires"));
     // An unreadable date counts as long past.
-    if (!expires.isEmpty() && ParseControlDate(expires, {}).date() < QDate::currentDate())
+    if (!expires.isEmpty() && parseControlDate(expires, {}).date() < QDate::currentDate())
         return ReleaseRefusal::Expired;
-    const qint32 serial = ini.ReadInteger(kUpdate, QStringLiteral("serial"), -1);
-    if (serial >= 0 && serial < InstalledSerial())
+    const qint32 serial = ini.readInteger(kUpdate, QStringLiteral("serial"), -1);
+    if (serial >= 0 && serial < installedSerial())
         return ReleaseRefusal::Older;
-    const QString version = ini.ReadString(kUpdate, QStringLiteral("version"));
-    if (version.isEmpty() && !ChecksSignatures())
+    const QString version = ini.readString(kUpdate, QStringLiteral("version"));
+    if (version.isEmpty() && !checksSignatures())
         return ReleaseRefusal::None;
-    const TVersion offered = ParseVersionText(version);
-    const TVersion installed = LocalFileVersion(InstalledProgram);
+    const TVersion offered = parseVersionText(version);
+    const TVersion installed = localFileVersion(m_installedProgram);
     if (!offered.isValid() || (installed.isValid() && !offered.isNewerThan(installed)))
         return ReleaseRefusal::Older;
     return ReleaseRefusal::None;
@@ -477,7 +511,7 @@ QString UpdateEngine::serialFilePath() const
     return folder.isEmpty() ? QString() : withSeparator(folder) + QStringLiteral("update-serial");
 }
 
-qint64 UpdateEngine::InstalledSerial() const
+qint64 UpdateEngine::installedSerial() const
 {
     QFile file(serialFilePath());
     if (serialFilePath().isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -485,11 +519,11 @@ qint64 UpdateEngine::InstalledSerial() const
     return std::max<qint64>(file.read(32).trimmed().toLongLong(), 0);
 }
 
-void UpdateEngine::RememberInstalledSerial()
+void UpdateEngine::rememberInstalledSerial()
 {
-    const qint32 serial = ControlFile().ReadInteger(kUpdate, QStringLiteral("serial"), -1);
+    const qint32 serial = controlFile().readInteger(kUpdate, QStringLiteral("serial"), -1);
     const QString path = serialFilePath();
-    if (path.isEmpty() || serial <= InstalledSerial())
+    if (path.isEmpty() || serial <= installedSerial())
         return;
     QDir().mkpath(m_folders.configuration());
     QSaveFile file(path);
@@ -499,7 +533,7 @@ void UpdateEngine::RememberInstalledSerial()
     }
 }
 
-bool UpdateEngine::FileMatchesSignedDigest(const QString& path, const QString& digest) const
+bool UpdateEngine::fileMatchesSignedDigest(const QString& path, const QString& digest) const
 {
-    return !ChecksSignatures() || UpdateSignature::FileMatchesDigest(path, digest);
+    return !checksSignatures() || UpdateSignature::fileMatchesDigest(path, digest);
 }

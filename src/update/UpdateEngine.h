@@ -4,10 +4,13 @@
 #include "update/IniFile.h"
 #include "update/UpdateFileList.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
+#include <QMutex>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -51,60 +54,99 @@ enum class ConnectionOpen
     CannotOpen
 };
 
+/// How far a transfer has come: the file's bytes, and the release's by the "filesize" values of
+/// its file list.
+struct TransferProgress
+{
+    QString fileName; ///< the destination path
+    qint64 received = 0;
+    qint64 size = 0; ///< the announced length; 0 when none
+    qint64 releaseReceived = 0;
+    qint64 releaseSize = 0;
+};
+Q_DECLARE_METATYPE(TransferProgress)
+
 /// The self-update engine: fetches the control file, decides whether a release is offered,
 /// reads its file list and fetches files over HTTP with progress and cancel.
-class UpdateEngine final
+///
+/// Its fetching operations block the calling thread; the window runs them on a worker thread as an
+/// UpdateJob. Progress is signalled from that thread, cancel() may be called from any thread, and
+/// what the engine shows while off its own thread waits for showPendingMessages().
+class UpdateEngine final : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(UpdateEngine)
+    Q_OBJECT
 
 public:
     UpdateEngine(Desktop& desktop, Network& network, const Folders& folders);
-    ~UpdateEngine();
+    ~UpdateEngine() override;
     UpdateEngine(const UpdateEngine&) = delete;
     UpdateEngine& operator=(const UpdateEngine&) = delete;
 
     // Settings.
-    QString URL; // the control file's address; folder macros are expanded before use
-    QString Agent = QStringLiteral("TWebUpdate");
-    QString LogFileName = QStringLiteral("WUPDATE.LOG");
-    bool Logging = false; // no status trace; the updater is told so
-    ConnectionErrors connectionErrors = ConnectionErrors::PromptOnce;
+    /// The control file's address; folder macros are expanded before use.
+    QString url() const { return m_url; }
+    void setUrl(const QString& url) { m_url = url; }
+    /// The HTTP user agent.
+    QString agent() const { return m_agent; }
+    void setAgent(const QString& agent) { m_agent = agent; }
+    QString logFileName() const { return m_logFileName; }
+    void setLogFileName(const QString& name) { m_logFileName = name; }
+    /// Off: no status trace; the updater is told so.
+    bool isLogging() const { return m_logging; }
+    void setLogging(bool logging) { m_logging = logging; }
+    ConnectionErrors connectionErrors() const { return m_connectionErrors; }
+    void setConnectionErrors(ConnectionErrors errors) { m_connectionErrors = errors; }
     /// A transfer that receives nothing for this long fails.
-    std::chrono::milliseconds StallTimeout{60000};
+    std::chrono::milliseconds stallTimeout() const { return m_stallTimeout; }
+    void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
     /// A certificate bundle to trust instead of the system's; empty for the system's.
-    QString CaCertificates;
+    QString caCertificates() const { return m_caCertificates; }
+    void setCaCertificates(const QString& path) { m_caCertificates = path; }
     /// The publisher's Ed25519 public key (base64) that control files must be signed with; empty
     /// checks no signatures. A key that cannot be read verifies nothing, so it refuses every update.
-    QString UpdateKey;
+    QString updateKey() const { return m_updateKey; }
+    void setUpdateKey(const QString& key) { m_updateKey = key; }
     /// The installed program, whose version record an offered release must be newer than; this
     /// program's own file by default.
-    QString InstalledProgram;
+    QString installedProgram() const { return m_installedProgram; }
+    void setInstalledProgram(const QString& path) { m_installedProgram = path; }
 
-    // State.
-    QString ControlFilePath;
-    bool AppUpdate = false;
-    QString AppName;
-    QString AppParams;
-    QString AppComponents;
-    bool SilentRestart = false;
-    QString UpdateDescription;
-    QDateTime ReleaseDate;
-    QDateTime InstalledDate;
-    QString LocalVersionText;
-    QString NewVersionText;
-    bool Cancelled = false;
-    bool ComponentDownloaded = false;
-    UpdateFileList FileList;
+    // State, from the last control file read.
+    /// The local copy of the control file; set by fetchControlFile().
+    QString controlFilePath() const { return m_controlFilePath; }
+    void setControlFilePath(const QString& path) { m_controlFilePath = path; }
+    /// The release brings the application's own files ("appupdate").
+    bool isAppUpdate() const { return m_appUpdate; }
+    void setAppUpdate(bool appUpdate) { m_appUpdate = appUpdate; }
+    QString appName() const { return m_appName; }
+    void setAppName(const QString& name) { m_appName = name; }
+    QString appParams() const { return m_appParams; }
+    void setAppParams(const QString& parameters) { m_appParams = parameters; }
+    /// The files only the updater can put in place, separated by blanks.
+    QString appComponents() const { return m_appComponents; }
+    void setAppComponents(const QString& components) { m_appComponents = components; }
+    bool isSilentRestart() const { return m_silentRestart; }
+    void setSilentRestart(bool silent) { m_silentRestart = silent; }
+    QString updateDescription() const { return m_updateDescription; }
+    QDateTime releaseDate() const { return m_releaseDate; }
+    QDateTime installedDate() const { return m_installedDate; }
+    QString localVersionText() const { return m_localVersionText; }
+    QString newVersionText() const { return m_newVersionText; }
+    bool isComponentDownloaded() const { return m_componentDownloaded; }
+    void setComponentDownloaded(bool downloaded) { m_componentDownloaded = downloaded; }
+    UpdateFileList& fileList() { return m_fileList; }
+    const UpdateFileList& fileList() const { return m_fileList; }
     /// The last control file fetched was refused for want of a valid signature.
-    bool ControlFileUnverified = false;
+    bool isControlFileUnverified() const { return m_controlFileUnverified; }
     /// Why the last evaluated control file offers nothing, when it is refused rather than older by
     /// its rule.
-    ReleaseRefusal Refusal = ReleaseRefusal::None;
+    ReleaseRefusal refusal() const { return m_refusal; }
 
-    /// After every block: destination path, bytes received so far, announced length (0 when none).
-    std::function<void(const QString& fileName, qint64 pos, qint64 size)> OnFileProgress;
-    /// After every block and while a transfer waits for data: receives Cancelled, may set it.
-    std::function<void(bool& cancel)> OnProgressCancel;
+    /// Stops the transfer under way and every later fetch until setCancelled(false); safe from any
+    /// thread.
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+    void setCancelled(bool cancelled) { m_cancelled = cancelled; }
 
     /// What the updater handoff asks of the system. The defaults are the real ones; tests
     /// replace them so that nothing quits.
@@ -116,68 +158,78 @@ public:
         /// Ends the application: its event loops end and the program exits.
         std::function<void()> terminate;
     };
-    HandoffHooks Handoff;
+    HandoffHooks& handoff() { return m_handoff; }
 
     /// The start-up check: true when the control file offers a release. Shows nothing but a
     /// connection error box. An empty URL offers nothing.
-    bool IsUpdatePending();
+    bool isUpdatePending();
     /// Fetches the control file into the temporary folder and reads section "application".
-    bool FetchControlFile();
+    bool fetchControlFile();
     /// Reads section "update" and decides. A release that names its version ("version") must be
     /// newer than the installed program, and with signatures checked it must name one, whatever rule
     /// the file uses; a "serial" below the highest one installed counts as older too; one past its
     /// "expires" date offers nothing. Refusal says which.
-    UpdateVerdict EvaluateUpdate();
-    /// Reads section "files" into FileList; returns the count read.
-    int LoadFileList();
+    UpdateVerdict evaluateUpdate();
+    /// Reads section "files" into fileList(); returns the count read.
+    int loadFileList();
     /// Drops the files that need no update.
-    void FilterFileList();
+    void filterFileList();
 
-    QString ExpandFolderMacros(const QString& text) const;
-    QString FolderForMacro(const QString& name) const;
+    QString expandFolderMacros(const QString& text) const;
+    QString folderForMacro(const QString& name) const;
     /// The user's temporary folder, ending in a separator.
-    QString TempFolder() const;
+    QString tempFolder() const;
     /// The local copy of the control file as it reads now.
-    IniFile ControlFile() const;
+    IniFile controlFile() const;
 
-    ConnectionOpen OpenInternetConnection();
+    ConnectionOpen openInternetConnection();
     /// Closes the connection and deletes the local control file.
-    void CloseInternetConnection();
-    bool Connected() const;
-    /// Fetches address into folder + FileNameFromURL(address); true when the whole file arrived
+    void closeInternetConnection();
+    bool isConnected() const;
+    /// Fetches address into folder + fileNameFromUrl(address); true when the whole file arrived
     /// and was put in place. A temporary file that cannot be written (a full disk) leaves the old
     /// file whole, and its reason is logged and shown.
-    bool DownloadToFolder(const QString& address, const QString& folder);
+    bool downloadToFolder(const QString& address, const QString& folder);
     /// Shows the last connection error, unless connectionErrors is ConnectionErrors::Silent.
-    void ReportInternetError();
+    void reportInternetError();
     /// Appends one line to the update log.
-    void AppendLogLine(const QString& text);
+    void appendLogLine(const QString& text);
 
     /// True when the release brought files of the running application, which only the updater
     /// can put in place once the application has ended.
-    bool RestartNeeded() const;
-    /// Asks (unless SilentRestart), unpacks the updater into the temporary folder, writes
-    /// "WUPDATE.INI", starts the updater and ends the application; does nothing when the cancel
-    /// callback or the user says no. Throws UpdaterExtractError when the updater cannot be written.
-    void RestartThroughUpdater();
+    bool isRestartNeeded() const;
+    /// Asks (unless isSilentRestart()), unpacks the updater into the temporary folder, writes
+    /// "WUPDATE.INI", starts the updater and ends the application; does nothing when the update was
+    /// cancelled or the user says no. Throws UpdaterExtractError when the updater cannot be written.
+    void restartThroughUpdater();
     /// The update log's path.
-    QString LogFilePath() const;
+    QString logFilePath() const;
 
     /// The highest "serial" of a release installed so far, kept in the configuration folder; 0 when
     /// none is known.
-    qint64 InstalledSerial() const;
+    qint64 installedSerial() const;
     /// Keeps the serial of the current control file once its release has been installed (or handed
     /// to the updater), when it is higher than the one kept.
-    void RememberInstalledSerial();
+    void rememberInstalledSerial();
 
     /// Whether updates must be signed: the control file by its signature, each file by its digest.
-    bool ChecksSignatures() const { return !UpdateKey.isEmpty(); }
+    bool checksSignatures() const { return !m_updateKey.isEmpty(); }
     /// Whether a downloaded file may be used: without a key always; with one only when its bytes
     /// match the digest ("sha256") that the signed control file gives for it.
-    bool FileMatchesSignedDigest(const QString& path, const QString& digest) const;
+    bool fileMatchesSignedDigest(const QString& path, const QString& digest) const;
 
     Desktop& desktop() const { return m_desktop; }
     const Folders& folders() const { return m_folders; }
+
+    /// Shows a message now on the engine's own thread; from another thread it waits for
+    /// showPendingMessages().
+    void showMessage(const QString& text);
+    /// Shows, in order, what the engine had to say while it worked on another thread.
+    void showPendingMessages();
+
+signals:
+    /// After every block of a transfer.
+    void fileProgressed(const TransferProgress& progress);
 
 private:
     bool controlFileIsSigned(const QString& address);
@@ -193,4 +245,34 @@ private:
     const Folders& m_folders;
     std::unique_ptr<CurlSession> m_session;
     QString m_lastError;
+
+    QString m_url;
+    QString m_agent = QStringLiteral("TWebUpdate");
+    QString m_logFileName = QStringLiteral("WUPDATE.LOG");
+    bool m_logging = false;
+    ConnectionErrors m_connectionErrors = ConnectionErrors::PromptOnce;
+    std::chrono::milliseconds m_stallTimeout{60000};
+    QString m_caCertificates;
+    QString m_updateKey;
+    QString m_installedProgram;
+
+    QString m_controlFilePath;
+    bool m_appUpdate = false;
+    QString m_appName;
+    QString m_appParams;
+    QString m_appComponents;
+    bool m_silentRestart = false;
+    QString m_updateDescription;
+    QDateTime m_releaseDate;
+    QDateTime m_installedDate;
+    QString m_localVersionText;
+    QString m_newVersionText;
+    bool m_componentDownloaded = false;
+    UpdateFileList m_fileList;
+    bool m_controlFileUnverified = false;
+    ReleaseRefusal m_refusal = ReleaseRefusal::None;
+    HandoffHooks m_handoff;
+    std::atomic_bool m_cancelled{false};
+    QMutex m_messagesLock;
+    QStringList m_pendingMessages;
 };

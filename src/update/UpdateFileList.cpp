@@ -7,7 +7,7 @@ void UpdateFileList::clear()
     DownloadIndex = 0;
 }
 
-qint64 UpdateFileList::TotalFileSize() const
+qint64 UpdateFileList::totalFileSize() const
 {
     qint64 total = 0;
     for (const UpdateFileEntry& file : items)
@@ -15,7 +15,7 @@ qint64 UpdateFileList::TotalFileSize() const
     return total;
 }
 
-qint64 UpdateFileList::CompletedFileSize() const
+qint64 UpdateFileList::completedFileSize() const
 {
     qint64 total = 0;
     for (int i = 0; i < DownloadIndex && i < count(); ++i)

@@ -35,7 +35,7 @@ public:
     bool isEmpty() const { return items.isEmpty(); }
     void clear();
     /// The sum of FileSize over every file.
-    qint64 TotalFileSize() const;
+    qint64 totalFileSize() const;
     /// The sum of FileSize over the files before DownloadIndex.
-    qint64 CompletedFileSize() const;
+    qint64 completedFileSize() const;
 };

@@ -43,7 +43,7 @@ bool TVersion::isNewerThan(const TVersion& other) const
     return high > other.high || (high == other.high && low > other.low);
 }
 
-TVersion ParseVersionText(const QString& text)
+TVersion parseVersionText(const QString& text)
 {
     const QChar separator = text.contains(u',') ? u',' : u'.';
     const QList<QStringView> texts = QStringView(text).split(separator);
@@ -59,7 +59,7 @@ TVersion ParseVersionText(const QString& text)
     return {words(parts[0], parts[1]), words(parts[2], parts[3])};
 }
 
-TVersion LocalFileVersion(const QString& path)
+TVersion localFileVersion(const QString& path)
 {
     const auto version = ReadFileVersion(path);
     if (!version)
@@ -67,7 +67,7 @@ TVersion LocalFileVersion(const QString& path)
     return {words((*version)[0], (*version)[1]), words((*version)[2], (*version)[3])};
 }
 
-QString FileNameFromURL(const QString& address)
+QString fileNameFromUrl(const QString& address)
 {
     QString name = address;
     for (QChar delimiter : {u'/', u'\\', u'?'})
@@ -75,7 +75,7 @@ QString FileNameFromURL(const QString& address)
     return name;
 }
 
-qint32 FileByteSum(const QString& path)
+qint32 fileByteSum(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -89,22 +89,22 @@ qint32 FileByteSum(const QString& path)
     return qint32(sum);
 }
 
-bool NeedsUpdate(QString& newVersion, QString& localPath, qint32 newSize, qint32 newCheckSum)
+bool needsUpdate(QString& newVersion, QString& localPath, qint32 newSize, qint32 newCheckSum)
 {
     if (newVersion.isEmpty() && newSize == 0 && newCheckSum == kInvalid)
         return true;
     if (localPath.isEmpty())
         return true;
     if (newCheckSum != kInvalid)
-        return FileByteSum(localPath) != newCheckSum;
+        return fileByteSum(localPath) != newCheckSum;
     if (newSize > 0) {
         // A missing or empty local file is not fetched by size.
         const QFileInfo local(localPath);
         const qint64 localSize = local.exists() ? local.size() : -1;
         return localSize != newSize && localSize > 0;
     }
-    const TVersion offered = ParseVersionText(newVersion);
-    const TVersion installed = LocalFileVersion(localPath);
+    const TVersion offered = parseVersionText(newVersion);
+    const TVersion installed = localFileVersion(localPath);
     if (!offered.isValid() || !installed.isValid())
         return false;
     newVersion = offered.text();
@@ -112,7 +112,7 @@ bool NeedsUpdate(QString& newVersion, QString& localPath, qint32 newSize, qint32
     return offered.isNewerThan(installed);
 }
 
-QDateTime UnknownDate()
+QDateTime unknownDate()
 {
     return QDateTime(QDate(1980, 1, 1), QTime(0, 0));
 }
@@ -142,17 +142,17 @@ std::optional<QTime> parseTime(const QString& text)
 }
 } // namespace
 
-QDateTime ParseControlDate(const QString& date, const QString& time)
+QDateTime parseControlDate(const QString& date, const QString& time)
 {
-    const QDate day = parseDate(date).value_or(UnknownDate().date());
+    const QDate day = parseDate(date).value_or(unknownDate().date());
     const auto clock = time.isEmpty() ? std::nullopt : parseTime(time);
     return QDateTime(day, clock.value_or(QTime(0, 0)));
 }
 
-QDateTime LocalFileDate(const QString& path)
+QDateTime localFileDate(const QString& path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return UnknownDate();
+        return unknownDate();
     return info.lastModified();
 }

@@ -55,7 +55,7 @@ bool isLowerHexDigest(const QString& text)
 }
 } // namespace
 
-PublicKey ParsePublicKey(const QString& base64)
+PublicKey parsePublicKey(const QString& base64)
 {
     if (!sodiumReady())
         return {{}, QStringLiteral("the signature library could not be started")};
@@ -79,7 +79,7 @@ PublicKey ParsePublicKey(const QString& base64)
     return {*bytes, {}};
 }
 
-bool VerifySignature(const PublicKey& key, const QByteArray& data, const QByteArray& signatureBase64)
+bool verifySignature(const PublicKey& key, const QByteArray& data, const QByteArray& signatureBase64)
 {
     if (!key.isValid() || !sodiumReady())
         return false;
@@ -92,7 +92,7 @@ bool VerifySignature(const PublicKey& key, const QByteArray& data, const QByteAr
                                        reinterpret_cast<const unsigned char*>(key.bytes.constData())) == 0;
 }
 
-QString Sha256Hex(const QByteArray& bytes)
+QString sha256Hex(const QByteArray& bytes)
 {
     if (!sodiumReady())
         return {};
@@ -102,7 +102,7 @@ QString Sha256Hex(const QByteArray& bytes)
     return hex(digest, sizeof digest);
 }
 
-QString FileSha256Hex(const QString& path)
+QString fileSha256Hex(const QString& path)
 {
     QFile file(path);
     if (!sodiumReady() || !file.open(QIODevice::ReadOnly))
@@ -124,16 +124,16 @@ QString FileSha256Hex(const QString& path)
     return hex(digest, sizeof digest);
 }
 
-bool DigestMatches(const QString& expected, const QString& actual)
+bool digestMatches(const QString& expected, const QString& actual)
 {
     const QString written = expected.trimmed().toLower();
     return isLowerHexDigest(written) && written == actual;
 }
 
-bool FileMatchesDigest(const QString& path, const QString& expected)
+bool fileMatchesDigest(const QString& path, const QString& expected)
 {
-    const QString actual = FileSha256Hex(path);
-    return !actual.isEmpty() && DigestMatches(expected, actual);
+    const QString actual = fileSha256Hex(path);
+    return !actual.isEmpty() && digestMatches(expected, actual);
 }
 
 } // namespace UpdateSignature

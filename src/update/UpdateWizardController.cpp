@@ -3,40 +3,58 @@
 
 #include "platform/Desktop.h"
 #include "update/UpdateEngine.h"
-#include "update/WizardView.h"
+#include "update/UpdateJob.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <algorithm>
 
-using namespace WizardControls;
+#include <utility>
 
-namespace {
-constexpr int kVersionLabelWidth = 300;
-constexpr int kPauseSliceMs = 50;
-} // namespace
+using Stage = UpdateWizardController::Stage;
 
-/// Marks the time the engine works and handles events meanwhile: buttons wait and a close waits
-/// for its end.
-class UpdateWizardController::EngineStep final
+const UpdateWizardController::StageRow& UpdateWizardController::stageTable(Stage stage)
 {
-public:
-    explicit EngineStep(UpdateWizardController& wizard) : m_wizard(wizard) { ++m_wizard.m_engineSteps; }
-    ~EngineStep() { --m_wizard.m_engineSteps; }
-    EngineStep(const EngineStep&) = delete;
-    EngineStep& operator=(const EngineStep&) = delete;
-
-private:
-    UpdateWizardController& m_wizard;
-};
+    // stage, page shown on entry, button offered, engine works, hourglass
+    static const StageRow rows[] = {
+        {Stage::Welcome, WizardPage::Start, std::nullopt, false, false},
+        {Stage::Pausing, WizardPage::Version, std::nullopt, true, false},
+        {Stage::Checking, std::nullopt, std::nullopt, true, true},
+        {Stage::VersionShown, WizardPage::Version, WizardButton::GetUpdate, false, false},
+        {Stage::FetchingNotes, std::nullopt, std::nullopt, true, true},
+        {Stage::NotesShown, WizardPage::WhatsNew, WizardButton::WhatsNewNext, false, false},
+        {Stage::FetchingAgreement, std::nullopt, std::nullopt, true, true},
+        {Stage::AgreementShown, WizardPage::Agreement, std::nullopt, false, false},
+        {Stage::ComponentsShown, WizardPage::Components, WizardButton::ComponentsNext, false, false},
+        {Stage::Downloading, WizardPage::Download, WizardButton::Cancel, true, true},
+        {Stage::Ended, WizardPage::End, WizardButton::Restart, false, false},
+        {Stage::Closed, std::nullopt, std::nullopt, false, false},
+    };
+    static_assert(std::size(rows) == std::size_t(Stage::Closed) + 1);
+    return rows[static_cast<int>(stage)];
+}
 
 UpdateWizardController::UpdateWizardController(UpdateEngine& engine, const UpdateWizardTexts& language,
-                                               bool autoStart)
-    : m_engine(engine), m_release(engine), m_desktop(engine.desktop()), m_texts(language),
+                                               bool autoStart, QObject* parent)
+    : QObject(parent), m_engine(engine), m_release(engine), m_desktop(engine.desktop()), m_texts(language),
       m_autoStart(autoStart)
-{}
+{
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, [this] { dispatch([this] { pauseEnded(); }); });
+    connect(&m_engine, &UpdateEngine::fileProgressed, this, &UpdateWizardController::showProgress);
+}
+
+UpdateWizardController::~UpdateWizardController() = default;
+
+bool UpdateWizardController::isWorking() const
+{
+    return stageTable(m_stage).working;
+}
+
+bool UpdateWizardController::isCancelRequested() const
+{
+    return m_engine.isCancelled();
+}
 
 void UpdateWizardController::dispatch(const std::function<void()>& handler)
 {
@@ -49,136 +67,140 @@ void UpdateWizardController::dispatch(const std::function<void()>& handler)
 
 void UpdateWizardController::applyTexts()
 {
-    const std::pair<const QString&, const QString&> captions[] = {
-        {WelcomeLabel, m_texts.Welcome},
-        {StartButton, m_texts.StartButton},
-        {GetUpdateButton, m_texts.GetUpdateButton},
-        {WhatsNewLabel, m_texts.WhatsNew},
-        {WhatsNewNextButton, m_texts.NextButton},
-        {AgreementLabel, m_texts.License},
-        {AcceptRadio, m_texts.AcceptLicense},
-        {DeclineRadio, m_texts.NotAcceptLicense},
-        {AgreementNextButton, m_texts.NextButton},
-        {ComponentsLabel, m_texts.ComponentsAvail},
-        {ComponentsNextButton, m_texts.NextButton},
-        {DownloadLabel, m_texts.DownloadingFiles},
-        {DownloadingLabel, m_texts.CurrentProgress},
-        {TotalLabel, m_texts.TotalProgress},
-        {CancelButton, m_texts.CancelButton},
-        {EndLabel, m_texts.UpdateComplete},
-        {RestartLabel, m_texts.RestartInfo},
-        {RestartButton, m_texts.RestartButton},
-        {ViewNotesInEditor, m_texts.WhatsNewPopup},
-        {ViewAgreementInEditor, m_texts.LicensePopup},
-    };
-    for (const auto& [control, text] : captions)
-        m_view->setText(control, text);
+    m_view->setTexts(m_texts);
+}
+
+void UpdateWizardController::enter(Stage stage)
+{
+    m_stage = stage;
+    const StageRow& row = stageTable(stage);
+    if (row.page)
+        m_view->showPage(*row.page);
+    if (row.offered) {
+        m_view->setButtonEnabled(*row.offered, true);
+        m_view->focusButton(*row.offered);
+    }
+    m_view->setBusy(row.busy);
+    emit stageChanged(stage);
+}
+
+void UpdateWizardController::runStep(Stage stage, std::function<bool(UpdateEngine&)> work)
+{
+    m_job = std::make_unique<UpdateJob>(m_engine, std::move(work));
+    connect(m_job.get(), &UpdateJob::finished, this,
+            [this](bool succeeded) { dispatch([this, succeeded] { stepFinished(succeeded); }); });
+    enter(stage);
+    m_job->start();
+}
+
+void UpdateWizardController::stepFinished(bool succeeded)
+{
+    // The job is the sender: it goes once its signal has been delivered.
+    m_job.release()->deleteLater();
+    if (m_closePending && m_stage != Stage::Downloading) {
+        closeWizard();
+        return;
+    }
+    switch (m_stage) {
+    case Stage::Checking:
+        checked(succeeded);
+        break;
+    case Stage::FetchingNotes:
+        notesFetched();
+        break;
+    case Stage::FetchingAgreement:
+        agreementFetched();
+        break;
+    case Stage::Downloading:
+        downloaded(succeeded);
+        break;
+    default:
+        break;
+    }
 }
 
 void UpdateWizardController::start()
 {
-    m_view->showPage(WizardPage::Start);
-    m_view->setEnabled(GetUpdateButton, false);
-    m_view->setEnabled(AgreementNextButton, false);
-    CancelRequested = false;
+    enter(Stage::Welcome);
+    m_view->setButtonEnabled(WizardButton::GetUpdate, false);
+    m_view->setButtonEnabled(WizardButton::AgreementNext, false);
+    m_engine.setCancelled(false);
 }
 
 // Only the first activation starts the check: coming back to the dialog from another window
 // must not start it again in the middle of a later page or a download.
 void UpdateWizardController::activated()
 {
-    if (m_activated || m_closed)
+    if (m_activated || isClosed())
         return;
     m_activated = true;
-    m_view->setFocus(StartButton);
+    m_view->focusButton(WizardButton::Start);
     if (!m_autoStart)
         return;
-    m_view->showPage(WizardPage::Version);
-    Pause();
-    if (!endIfClosedDuringStep())
-        startClicked();
+    enter(Stage::Pausing);
+    m_pause.start(m_pauseMs);
 }
 
-void UpdateWizardController::Pause()
+void UpdateWizardController::pauseEnded()
 {
-    EngineStep step(*this);
-    // Waiting in the event loop, not sleeping: the browser views go on loading meanwhile.
-    QElapsedTimer timer;
-    timer.start();
-    int waited = 0;
-    while (waited < PauseMs && timer.elapsed() < PauseMs)
-        waited += m_desktop.waitForEvents(std::min(kPauseSliceMs, PauseMs - waited));
+    if (m_stage == Stage::Pausing)
+        beginCheck();
 }
 
 bool UpdateWizardController::mayClose()
 {
-    if (m_engineSteps > 0) {
+    if (m_stage == Stage::Pausing)
+        m_pause.stop();
+    else if (isWorking()) {
         m_closePending = true;
         return false;
     }
-    m_engine.CloseInternetConnection();
-    m_closed = true;
+    m_engine.closeInternetConnection();
+    m_stage = Stage::Closed;
+    emit stageChanged(m_stage);
     return true;
 }
 
-void UpdateWizardController::CloseWizard()
+void UpdateWizardController::closeWizard()
 {
-    m_engine.CloseInternetConnection();
-    m_closed = true;
+    m_engine.closeInternetConnection();
+    enter(Stage::Closed);
     m_view->closeDialog();
-}
-
-bool UpdateWizardController::endIfClosedDuringStep()
-{
-    if (m_closePending && !m_closed)
-        CloseWizard();
-    return m_closed;
-}
-
-void UpdateWizardController::offerButton(const QString& button)
-{
-    m_view->setEnabled(button, true);
-    m_view->setFocus(button);
 }
 
 void UpdateWizardController::startClicked()
 {
-    if (m_engineSteps > 0 || m_closed)
-        return;
-    m_view->setBusy(true);
-    m_view->setEnabled(StartButton, false);
-    m_view->setEnabled(GetUpdateButton, false);
-    m_view->setText(ViewNotesInEditor, m_texts.WhatsNewPopup);
-    m_view->setText(ViewAgreementInEditor, m_texts.LicensePopup);
-    const bool connected = m_engine.OpenInternetConnection() == ConnectionOpen::Connected;
-    m_view->setBusy(false);
-    if (!connected) {
-        CloseWizard();
-        return;
-    }
-    m_engine.connectionErrors = ConnectionErrors::Silent;
-    showVersionPage();
+    if (m_stage == Stage::Welcome)
+        beginCheck();
 }
 
-void UpdateWizardController::showVersionPage()
+void UpdateWizardController::beginCheck()
 {
-    bool fetched = false;
-    {
-        EngineStep step(*this);
-        fetched = m_engine.FetchControlFile();
-    }
-    if (endIfClosedDuringStep())
+    m_view->setButtonEnabled(WizardButton::Start, false);
+    m_view->setButtonEnabled(WizardButton::GetUpdate, false);
+    m_view->setBusy(true);
+    const bool connected = m_engine.openInternetConnection() == ConnectionOpen::Connected;
+    m_view->setBusy(false);
+    if (!connected) {
+        closeWizard();
         return;
-    m_view->showPage(WizardPage::Version);
-    QString text = m_engine.ControlFileUnverified ? m_texts.NotVerified
-                                                  : m_texts.CannotConnect + u'\n' + m_texts.NoUpdateOnServer;
-    bool offered = false;
+    }
+    m_engine.setConnectionErrors(ConnectionErrors::Silent);
+    runStep(Stage::Checking, [](UpdateEngine& engine) { return engine.fetchControlFile(); });
+}
+
+void UpdateWizardController::checked(bool fetched)
+{
+    QString text = m_engine.isControlFileUnverified()
+                       ? m_texts.NotVerified
+                       : m_texts.CannotConnect + u'\n' + m_texts.NoUpdateOnServer;
+    m_offered = false;
     if (fetched) {
-        const UpdateVerdict verdict = m_engine.EvaluateUpdate();
-        offered = verdict != UpdateVerdict::NoUpdate;
-        if (m_engine.Refusal == ReleaseRefusal::Older)
+        const UpdateVerdict verdict = m_engine.evaluateUpdate();
+        m_offered = verdict != UpdateVerdict::NoUpdate;
+        if (m_engine.refusal() == ReleaseRefusal::Older)
             text = m_texts.OlderRelease;
-        else if (m_engine.Refusal == ReleaseRefusal::Expired)
+        else if (m_engine.refusal() == ReleaseRefusal::Expired)
             text = m_texts.ExpiredRelease;
         else if (verdict == UpdateVerdict::NoUpdate)
             text = m_texts.NoNewVersionAvail;
@@ -187,140 +209,136 @@ void UpdateWizardController::showVersionPage()
         else
             text = m_texts.NewVersionAvail;
     }
-    m_view->setText(VersionInfoLabel, text);
-    m_view->setText(GetUpdateButton, offered ? m_texts.GetUpdateButton : m_texts.ExitButton);
-    m_view->setWidth(VersionInfoLabel, kVersionLabelWidth);
-    m_view->fitButton(GetUpdateButton);
-    offerButton(GetUpdateButton);
+    m_view->setVersionInfo(text);
+    m_view->setButtonText(WizardButton::GetUpdate, m_offered ? m_texts.GetUpdateButton : m_texts.ExitButton);
+    enter(Stage::VersionShown);
 }
 
 QString UpdateWizardController::versionText(bool byDate) const
 {
     const QLocale locale;
-    QString current = m_engine.LocalVersionText;
-    QString offered = m_engine.NewVersionText;
+    QString current = m_engine.localVersionText();
+    QString offered = m_engine.newVersionText();
     if (byDate) {
-        current = locale.toString(m_engine.InstalledDate.date(), QLocale::ShortFormat);
-        offered = locale.toString(m_engine.ReleaseDate.date(), QLocale::ShortFormat);
-        if (m_engine.ReleaseDate.time() != QTime(0, 0))
-            offered += u' ' + locale.toString(m_engine.ReleaseDate.time(), QLocale::LongFormat);
+        current = locale.toString(m_engine.installedDate().date(), QLocale::ShortFormat);
+        offered = locale.toString(m_engine.releaseDate().date(), QLocale::ShortFormat);
+        if (m_engine.releaseDate().time() != QTime(0, 0))
+            offered += u' ' + locale.toString(m_engine.releaseDate().time(), QLocale::LongFormat);
     }
     return m_texts.NewVersionFound + QStringLiteral(" :\n") + m_texts.CurrentVersion + QStringLiteral(" : ") +
            current + u'\n' + m_texts.NewVersion + QStringLiteral(" : ") + offered + QStringLiteral("\n\n") +
-           m_engine.UpdateDescription;
+           m_engine.updateDescription();
 }
 
 void UpdateWizardController::getUpdateClicked()
 {
-    if (m_engineSteps > 0 || m_closed)
+    if (m_stage != Stage::VersionShown)
         return;
-    m_view->setEnabled(GetUpdateButton, false);
-    if (m_view->text(GetUpdateButton) == m_texts.ExitButton || !m_release.RunPreDownloadActions()) {
-        CloseWizard();
-        return;
-    }
-    QStringList notes;
-    {
-        EngineStep step(*this);
-        notes = m_release.FetchWhatsNewText();
-    }
-    if (endIfClosedDuringStep())
-        return;
-    if (!notes.isEmpty()) {
-        m_view->setLines(WhatsNewMemo, notes);
-        m_view->showPage(WizardPage::WhatsNew);
-        offerButton(WhatsNewNextButton);
+    m_view->setButtonEnabled(WizardButton::GetUpdate, false);
+    if (!m_offered || !m_release.runPreDownloadActions()) {
+        closeWizard();
         return;
     }
-    if (!showAgreement())
-        chooseComponents(false);
+    runStep(Stage::FetchingNotes, [this](UpdateEngine&) {
+        m_notes = m_release.fetchWhatsNewText();
+        return !m_notes.isEmpty();
+    });
+}
+
+void UpdateWizardController::notesFetched()
+{
+    if (m_notes.isEmpty()) {
+        fetchAgreement();
+        return;
+    }
+    m_view->setReleaseNotes(m_notes);
+    enter(Stage::NotesShown);
 }
 
 void UpdateWizardController::whatsNewNextClicked()
 {
-    if (m_engineSteps > 0 || m_closed)
-        return;
-    if (!showAgreement())
+    if (m_stage == Stage::NotesShown)
+        fetchAgreement();
+}
+
+void UpdateWizardController::fetchAgreement()
+{
+    runStep(Stage::FetchingAgreement, [this](UpdateEngine&) {
+        m_agreement = m_release.fetchAgreementText();
+        return !m_agreement.isEmpty();
+    });
+}
+
+void UpdateWizardController::agreementFetched()
+{
+    if (m_agreement.isEmpty()) {
         chooseComponents(false);
-}
-
-bool UpdateWizardController::showAgreement()
-{
-    QStringList agreement;
-    {
-        EngineStep step(*this);
-        agreement = m_release.FetchAgreementText();
-    }
-    if (endIfClosedDuringStep())
-        return true;
-    if (agreement.isEmpty())
-        return false;
-    m_view->setLines(AgreementMemo, agreement);
-    m_view->showPage(WizardPage::Agreement);
-    return true;
-}
-
-void UpdateWizardController::acceptChosen()
-{
-    const bool accepted = m_view->isChecked(AcceptRadio);
-    if (!accepted && !m_view->isChecked(DeclineRadio))
         return;
-    m_view->setEnabled(AgreementNextButton, true);
-    m_view->setText(AgreementNextButton, accepted ? m_texts.NextButton : m_texts.ExitButton);
-    m_view->fitButton(AgreementNextButton);
+    }
+    m_view->setAgreement(m_agreement);
+    enter(Stage::AgreementShown);
+}
+
+void UpdateWizardController::agreementChosen(bool accepted)
+{
+    if (m_stage != Stage::AgreementShown)
+        return;
+    m_accepted = accepted;
+    m_view->setButtonEnabled(WizardButton::AgreementNext, true);
+    m_view->setButtonText(WizardButton::AgreementNext, accepted ? m_texts.NextButton : m_texts.ExitButton);
 }
 
 void UpdateWizardController::agreementNextClicked()
 {
-    if (m_engineSteps > 0 || m_closed)
+    if (m_stage != Stage::AgreementShown || !m_accepted)
         return;
-    if (m_view->isChecked(AcceptRadio))
+    if (*m_accepted)
         chooseComponents(true);
-    else if (m_view->isChecked(DeclineRadio))
-        CloseWizard();
+    else
+        closeWizard();
 }
 
 // After an agreement the control file's preselection decides the ticks, and an empty list goes
 // straight to the downloads; otherwise every item is ticked and an empty list is reported.
 void UpdateWizardController::chooseComponents(bool afterAgreement)
 {
-    m_engine.LoadFileList();
-    m_engine.FilterFileList();
+    m_engine.loadFileList();
+    m_engine.filterFileList();
     fillComponentList(afterAgreement);
-    if (!afterAgreement && m_engine.FileList.isEmpty()) {
+    if (!afterAgreement && m_engine.fileList().isEmpty()) {
         m_desktop.showMessage(m_texts.NoFilesFound);
-        CloseWizard();
+        closeWizard();
         return;
     }
-    if (m_view->componentCount() == 0) {
-        StartDownloads();
+    if (m_componentFiles.isEmpty()) {
+        startDownloads();
         return;
     }
-    m_view->showPage(WizardPage::Components);
-    offerButton(ComponentsNextButton);
+    enter(Stage::ComponentsShown);
 }
 
 // A mandatory file is always ticked: it could not be ticked again by the user.
 void UpdateWizardController::fillComponentList(bool tickByPreselect)
 {
-    m_view->clearComponents();
+    QList<WizardComponent> items;
     m_componentFiles.clear();
-    const QList<UpdateFileEntry>& files = m_engine.FileList.items;
+    const QList<UpdateFileEntry>& files = m_engine.fileList().items;
     for (int i = 0; i < files.size(); ++i) {
         const UpdateFileEntry& file = files[i];
         if (file.Hidden)
             continue;
-        const bool ticked = !tickByPreselect || file.Preselect || file.Mandatory;
-        m_view->addComponent(file.Description, ticked, !file.Mandatory);
+        items.append(
+            {file.Description, !tickByPreselect || file.Preselect || file.Mandatory, !file.Mandatory});
         m_componentFiles.append(i);
     }
+    m_view->setComponents(items);
 }
 
 void UpdateWizardController::componentsNextClicked()
 {
-    if (m_engineSteps > 0 || m_closed)
+    if (m_stage != Stage::ComponentsShown)
         return;
-    QList<UpdateFileEntry>& files = m_engine.FileList.items;
+    QList<UpdateFileEntry>& files = m_engine.fileList().items;
     for (UpdateFileEntry& file : files)
         file.Selected = true;
     for (int item = 0; item < m_componentFiles.size(); ++item) {
@@ -332,90 +350,83 @@ void UpdateWizardController::componentsNextClicked()
     m_componentFiles.clear();
     if (files.isEmpty()) {
         m_desktop.showMessage(m_texts.NoFilesFound);
-        CloseWizard();
+        closeWizard();
         return;
     }
-    StartDownloads();
+    startDownloads();
 }
 
-void UpdateWizardController::StartDownloads()
+void UpdateWizardController::startDownloads()
 {
-    m_view->setText(FileLabel, QString());
-    m_view->setProgress(FileProgress, 0, 0);
-    m_view->setProgress(TotalProgress, 0, 0);
-    m_view->showPage(WizardPage::Download);
-    offerButton(CancelButton);
-    m_view->setBusy(true);
-    {
-        EngineStep step(*this);
-        if (!m_release.DownloadFileList()) {
-            m_view->setBusy(false);
-            m_engine.Cancelled = true;
-            m_desktop.showMessage(m_texts.FailedDownload);
-        }
-        m_release.RunPostDownloadActions();
-        m_view->setBusy(false);
+    m_view->setFileProgress(QString(), 0, 0);
+    m_view->setTotalProgress(0, 0);
+    runStep(Stage::Downloading, [this](UpdateEngine&) { return m_release.downloadFileList(); });
+}
+
+void UpdateWizardController::downloaded(bool succeeded)
+{
+    m_view->setBusy(false);
+    if (!succeeded) {
+        m_engine.setCancelled(true);
+        m_desktop.showMessage(m_texts.FailedDownload);
     }
-    if (endIfClosedDuringStep())
-        return;
-    if (m_engine.Cancelled) {
-        CloseWizard();
+    m_release.runPostDownloadActions();
+    if (m_closePending || m_engine.isCancelled()) {
+        closeWizard();
         return;
     }
-    m_engine.CloseInternetConnection();
+    m_engine.closeInternetConnection();
     showEndPage();
 }
 
 void UpdateWizardController::showEndPage()
 {
-    m_view->showPage(WizardPage::End);
-    if (m_engine.RestartNeeded()) {
-        m_view->setText(RestartButton, m_texts.RestartButton);
-        m_view->setText(RestartLabel, m_texts.RestartInfo);
-    } else {
-        m_view->setText(RestartButton, m_texts.ExitButton);
-        m_view->fitButton(RestartButton);
-        m_view->setText(RestartLabel, QString());
-    }
-    offerButton(RestartButton);
+    const bool restart = m_engine.isRestartNeeded();
+    m_view->setButtonText(WizardButton::Restart, restart ? m_texts.RestartButton : m_texts.ExitButton);
+    m_view->setRestartInfo(restart ? m_texts.RestartInfo : QString());
+    enter(Stage::Ended);
 }
 
 void UpdateWizardController::restartClicked()
 {
-    if (m_engineSteps > 0 || m_closed)
+    if (m_stage != Stage::Ended)
         return;
-    if (m_engine.RestartNeeded())
-        m_engine.RestartThroughUpdater();
+    if (m_engine.isRestartNeeded())
+        m_engine.restartThroughUpdater();
     else
-        CloseWizard();
+        closeWizard();
 }
 
-void UpdateWizardController::WebUpdateFileProgress(const QString& fileName, qint64 pos, qint64 size)
+void UpdateWizardController::cancelClicked()
 {
-    const UpdateFileList& list = m_engine.FileList;
-    m_view->setText(FileLabel, QFileInfo(fileName).fileName());
-    m_view->setProgress(FileProgress, size, pos);
-    m_view->setProgress(TotalProgress, list.TotalFileSize(), list.CompletedFileSize() + pos);
-    m_desktop.processEvents();
+    if (m_job)
+        m_job->cancel();
+}
+
+void UpdateWizardController::showProgress(const TransferProgress& progress)
+{
+    if (isClosed())
+        return;
+    m_view->setFileProgress(QFileInfo(progress.fileName).fileName(), progress.size, progress.received);
+    m_view->setTotalProgress(progress.releaseSize, progress.releaseReceived);
 }
 
 void UpdateWizardController::viewNotesInEditor()
 {
-    viewInNotepad(WhatsNewMemo, QStringLiteral("whatsnew.txt"));
+    viewInNotepad(m_notes, QStringLiteral("whatsnew.txt"));
 }
 
 void UpdateWizardController::viewAgreementInEditor()
 {
-    viewInNotepad(AgreementMemo, QStringLiteral("eula.txt"));
+    viewInNotepad(m_agreement, QStringLiteral("eula.txt"));
 }
 
-void UpdateWizardController::viewInNotepad(const QString& memo, const QString& fileName)
+void UpdateWizardController::viewInNotepad(const QStringList& lines, const QString& fileName)
 {
-    const QString path = m_engine.TempFolder() + fileName;
+    const QString path = m_engine.tempFolder() + fileName;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;
-    const QStringList lines = m_view->lines(memo);
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toUtf8() + '\n';

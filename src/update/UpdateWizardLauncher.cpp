@@ -10,36 +10,26 @@
 #include <utility>
 
 UpdateWizardLauncher::UpdateWizardLauncher(UpdateEngine& engine, DialogFactory makeDialog)
-    : WebUpdate(engine), m_makeDialog(std::move(makeDialog))
+    : m_engine(engine), m_makeDialog(std::move(makeDialog))
 {}
 
 void UpdateWizardLauncher::showUpdateWizard()
 {
     if (!m_makeDialog)
         return;
-    UpdateWizardController wizard(WebUpdate, Language ? *Language : UpdateWizardTexts(), AutoStart);
+    // However the dialog went, the connection does not outlive it, nor the wizard's last step.
+    const auto closeConnection = qScopeGuard([this] {
+        if (m_engine.isConnected())
+            m_engine.closeInternetConnection();
+    });
+    UpdateWizardController wizard(m_engine, m_language ? *m_language : UpdateWizardTexts(), m_autoStart);
     const std::shared_ptr<WizardView> dialog = m_makeDialog(wizard);
     wizard.setView(*dialog);
+    m_engine.setCancelled(false);
     wizard.start();
-    dialog->setFont(FontName, FontPointSize, FontBold);
+    dialog->setFont(m_fontName, m_fontPointSize, m_fontBold);
     wizard.applyTexts();
 
-    auto savedProgress =
-        std::exchange(WebUpdate.OnFileProgress, [&wizard](const QString& file, qint64 pos, qint64 size) {
-            wizard.WebUpdateFileProgress(file, pos, size);
-        });
-    auto savedCancel = std::exchange(WebUpdate.OnProgressCancel,
-                                     [&wizard](bool& cancel) { wizard.WebUpdateCancel(cancel); });
-    const auto restore = qScopeGuard([&] {
-        WebUpdate.OnFileProgress = std::move(savedProgress);
-        WebUpdate.OnProgressCancel = std::move(savedCancel);
-        // However the dialog went, the connection does not outlive it.
-        if (WebUpdate.Connected())
-            WebUpdate.CloseInternetConnection();
-    });
-    wizard.CancelRequested = false;
-    WebUpdate.Cancelled = false;
-
-    dialog->setTitle(Caption);
+    dialog->setTitle(m_caption);
     dialog->runModal();
 }

@@ -26,23 +26,25 @@ public:
     UpdateWizardLauncher(UpdateEngine& engine, DialogFactory makeDialog);
     void setDialogFactory(DialogFactory makeDialog) { m_makeDialog = std::move(makeDialog); }
 
-    UpdateEngine& WebUpdate;
+    UpdateEngine& engine() const { return m_engine; }
     /// The check starts by itself when the dialog is first activated.
-    bool AutoStart = true;
-    /// Later pages wait for the user; going on by themselves is not offered.
-    bool AutoRun = false;
-    QString Caption = QCoreApplication::translate("UpdateWizard", "Vorlix Pro Update");
-    QString FontName = QStringLiteral("Verdana");
-    int FontPointSize = 9;
-    bool FontBold = true;
-    /// The texts; none means the defaults.
-    const UpdateWizardTexts* Language = nullptr;
+    bool isAutoStart() const { return m_autoStart; }
+    void setAutoStart(bool autoStart) { m_autoStart = autoStart; }
+    /// The texts; none means the defaults. The texts must outlive the launcher.
+    void setLanguage(const UpdateWizardTexts* language) { m_language = language; }
 
     /// Runs the wizard modally; returns when the dialog has closed. Does nothing without a dialog. A run
-    /// starts with the engine's Cancelled cleared, so that an earlier cancelled run does not fail every later
+    /// starts with the engine's cancel cleared, so that an earlier cancelled run does not fail every later
     /// fetch.
     void showUpdateWizard();
 
 private:
+    UpdateEngine& m_engine;
     DialogFactory m_makeDialog;
+    bool m_autoStart = true;
+    const QString m_caption = QCoreApplication::translate("UpdateWizard", "Vorlix Pro Update");
+    const QString m_fontName = QStringLiteral("Verdana");
+    const int m_fontPointSize = 9;
+    const bool m_fontBold = true;
+    const UpdateWizardTexts* m_language = nullptr;
 };

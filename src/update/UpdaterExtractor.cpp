@@ -67,7 +67,7 @@ void MakeExecutable(const QString& path)
 
 } // namespace
 
-QString UpdaterExtractor::ExtractUpdater(const QString& folder, const QString& resource)
+QString UpdaterExtractor::extractUpdater(const QString& folder, const QString& resource)
 {
     // The resource lives in a static library: referencing its initializer links it in.
     Q_INIT_RESOURCE(updater_resource);

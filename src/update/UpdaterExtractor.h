@@ -20,5 +20,5 @@ public:
     /// name its header restores ("wusetup.exe"), makes that executable and deletes "wusetup.ex_".
     /// Returns the expanded updater's path. Throws UpdaterExtractError when a file cannot be
     /// written or the resource is damaged; an earlier "wusetup.exe" then stays as it was.
-    static QString ExtractUpdater(const QString& folder, const QString& resource = QStringLiteral(":/UPD"));
+    static QString extractUpdater(const QString& folder, const QString& resource = QStringLiteral(":/UPD"));
 };

@@ -21,7 +21,7 @@ QString QuotedWhenSplit(const QString& text)
 
 } // namespace
 
-QString UpdaterHandoff::Parameters(const Request& request)
+QString UpdaterHandoff::parameters(const Request& request)
 {
     const QString appPath = WithSeparator(request.currentFolder) + request.appName;
     return QString::number(request.processId) +
@@ -30,7 +30,7 @@ QString UpdaterHandoff::Parameters(const Request& request)
            WithSeparator(request.tempFolder) + QStringLiteral("\" ") + request.appComponents;
 }
 
-QString UpdaterHandoff::WriteConfig(const QString& documentsFolder, const QString& logFileName)
+QString UpdaterHandoff::writeConfig(const QString& documentsFolder, const QString& logFileName)
 {
     const QString path =
         documentsFolder.isEmpty() ? kConfigFileName : WithSeparator(documentsFolder) + kConfigFileName;

@@ -24,8 +24,8 @@ public:
     /// The updater's parameters as one text, in the order and the quoting its command line
     /// expects: process id, "L" or "X", application path, application parameters, the temporary
     /// folder ending in a separator, then the component names as given.
-    static QString Parameters(const Request& request);
+    static QString parameters(const Request& request);
     /// Writes "WUPDATE.INI" (section "CONFIG", key "LOGFILENAME") into documentsFolder, or into the
     /// current folder when that is empty. Returns its path; empty when it could not be written.
-    static QString WriteConfig(const QString& documentsFolder, const QString& logFileName);
+    static QString writeConfig(const QString& documentsFolder, const QString& logFileName);
 };

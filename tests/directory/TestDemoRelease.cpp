@@ -11,7 +11,6 @@
 #include <QTest>
 
 using namespace ReleaseTest;
-using namespace WizardControls;
 
 namespace {
 /// Writes a key folder as the build makes it: demo.key, the secret key's base64; demo.pub, the public
@@ -23,9 +22,9 @@ void writeKeyFolder(const QString& folder, const SigningKeyPair& secret, const S
     QVERIFY(writeFile(folder + "/demo.pub", published.publicKey.toBase64() + "\n"));
 }
 
-FakeWizardView::Step click(const QString& control)
+FakeWizardView::Step click(WizardButton button)
 {
-    return [control](FakeWizardView& view) { view.click(control); };
+    return [button](FakeWizardView& view) { view.click(button); };
 }
 } // namespace
 
@@ -48,17 +47,18 @@ private slots:
             DemoRelease::publish(directory, rig.path("demo-updates"), rig.path("demo-key"));
         QCOMPARE(release.error, QString());
         QCOMPARE(release.publicKey, demo.publicKeyBase64());
-        rig.engine->URL = release.controlFileUrl;
-        rig.engine->UpdateKey = release.publicKey;
+        rig.engine->setUrl(release.controlFileUrl);
+        rig.engine->setUpdateKey(release.publicKey);
         // Its version is newer than the program's own, so the program offers it.
-        rig.engine->InstalledProgram = QString::fromUtf8(TestPaths::kProgram);
-        QVERIFY(rig.engine->IsUpdatePending());
+        rig.engine->setInstalledProgram(QString::fromUtf8(TestPaths::kProgram));
+        QVERIFY(rig.engine->isUpdatePending());
 
         std::shared_ptr<FakeWizardView> view;
         UpdateWizardLauncher wizard(*rig.engine, [&](UpdateWizardController& logic) {
             view = std::make_shared<FakeWizardView>(logic);
-            view->steps = QQueue<FakeWizardView::Step>({click(GetUpdateButton), click(WhatsNewNextButton),
-                                                        click(ComponentsNextButton), click(RestartButton)});
+            view->steps = QQueue<FakeWizardView::Step>(
+                {click(WizardButton::GetUpdate), click(WizardButton::WhatsNewNext),
+                 click(WizardButton::ComponentsNext), click(WizardButton::Restart)});
             return view;
         });
         wizard.showUpdateWizard();
@@ -66,12 +66,12 @@ private slots:
         QCOMPARE(view->pages,
                  (QList<WizardPage>{WizardPage::Start, WizardPage::Version, WizardPage::WhatsNew,
                                     WizardPage::Components, WizardPage::Download, WizardPage::End}));
-        QCOMPARE(view->lines(WhatsNewMemo).value(0), QString("Signed demo update"));
+        QCOMPARE(view->notes.value(0), QString("Signed demo update"));
         QCOMPARE(rig.desktop.messages, QStringList());
         QVERIFY(readAll(rig.path("app/") + DemoRelease::kInstalledFile).startsWith("This file came with"));
         // Once there, the demo offers it no more.
-        QVERIFY(!rig.engine->IsUpdatePending());
-        QVERIFY(!rig.engine->ControlFileUnverified);
+        QVERIFY(!rig.engine->isUpdatePending());
+        QVERIFY(!rig.engine->isControlFileUnverified());
     }
 
     void aKeyOtherThanTheDemoKeyRefusesIt()
@@ -82,10 +82,10 @@ private slots:
         QVERIFY(!directory.start().isEmpty());
         const DemoRelease::Published release =
             DemoRelease::publish(directory, rig.path("demo-updates"), rig.path("demo-key"));
-        rig.engine->URL = release.controlFileUrl;
-        rig.engine->UpdateKey = release.publicKey;
-        QVERIFY(!rig.engine->IsUpdatePending());
-        QVERIFY(rig.engine->ControlFileUnverified);
+        rig.engine->setUrl(release.controlFileUrl);
+        rig.engine->setUpdateKey(release.publicKey);
+        QVERIFY(!rig.engine->isUpdatePending());
+        QVERIFY(rig.engine->isControlFileUnverified());
     }
 
     void withoutTheBuildsKeyThereIsNoRelease()

@@ -293,9 +293,9 @@ private slots:
         rig.desktop.openDocumentResult = false;
         rig.control("[action]\nrunafter=notes.xyz\n");
         QVERIFY(rig.fetch());
-        QVERIFY(ReleaseInstaller(*rig.engine).RunPostDownloadActions());
+        QVERIFY(ReleaseInstaller(*rig.engine).runPostDownloadActions());
         QCOMPARE(rig.desktop.messages, QStringList{"„notes.xyz“ kann nicht geöffnet werden."});
-        QFile log(rig.engine->LogFilePath());
+        QFile log(rig.engine->logFilePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray logged = log.readAll();
         QVERIFY2(logged.contains("Unable to open \"notes.xyz\"."), logged.constData());
@@ -331,10 +331,10 @@ private slots:
         wizard.start();
         dialog.setFont(QStringLiteral("Verdana"), 9, true);
         wizard.applyTexts();
-        QCOMPARE(dialog.text(WizardControls::StartButton), QString("Starten"));
-        QCOMPARE(dialog.text(WizardControls::WelcomeLabel),
+        QCOMPARE(dialog.findChild<QPushButton*>("startButton")->text(), QString("Starten"));
+        QCOMPARE(dialog.findChild<QLabel*>("welcomeLabel")->text(),
                  QString("Klicken Sie auf „Starten“, um nach Aktualisierungen des Programms zu suchen ..."));
-        QCOMPARE(dialog.text(WizardControls::CancelButton), QString("Abbrechen"));
+        QCOMPARE(dialog.findChild<QPushButton*>("cancelButton")->text(), QString("Abbrechen"));
 
         const auto fits = [](const QWidget* widget, const QString& text) {
             return widget->fontMetrics().horizontalAdvance(text) + 6 <= widget->width();
@@ -342,9 +342,15 @@ private slots:
         QStringList tooNarrow;
         const QStringList captions{texts.StartButton, texts.GetUpdateButton, texts.NextButton,
                                    texts.ExitButton,  texts.CancelButton,    texts.RestartButton};
-        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        const WizardButton buttons[] = {WizardButton::Start,          WizardButton::GetUpdate,
+                                        WizardButton::WhatsNewNext,   WizardButton::AgreementNext,
+                                        WizardButton::ComponentsNext, WizardButton::Cancel,
+                                        WizardButton::Restart};
+        QCOMPARE(dialog.findChildren<QPushButton*>().size(), qsizetype(std::size(buttons)));
+        for (const WizardButton role : buttons) {
             for (const QString& caption : captions) {
-                dialog.setText(button->objectName(), caption);
+                dialog.setButtonText(role, caption);
+                const QPushButton* button = dialog.button(role);
                 if (!fits(button, caption))
                     tooNarrow.append(button->objectName() + " \"" + caption + '"');
             }

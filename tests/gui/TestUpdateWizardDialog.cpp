@@ -24,6 +24,20 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+// The dialog's controls by their object names.
+namespace WizardControls {
+const QString StartButton = QStringLiteral("startButton");
+const QString VersionInfoLabel = QStringLiteral("versionInfoLabel");
+const QString GetUpdateButton = QStringLiteral("getUpdateButton");
+const QString WhatsNewNextButton = QStringLiteral("whatsNewNextButton");
+const QString AcceptRadio = QStringLiteral("acceptRadio");
+const QString AgreementNextButton = QStringLiteral("agreementNextButton");
+const QString ComponentList = QStringLiteral("componentList");
+const QString ComponentsNextButton = QStringLiteral("componentsNextButton");
+const QString FileLabel = QStringLiteral("fileLabel");
+const QString FileProgress = QStringLiteral("fileProgress");
+const QString RestartButton = QStringLiteral("restartButton");
+} // namespace WizardControls
 using namespace WizardControls;
 
 namespace {
@@ -271,10 +285,11 @@ private slots:
         folders.documentsFolder = root.filePath("docs");
         folders.currentFolder = root.filePath("app");
         UpdateEngine engine(desktop, network, folders);
-        engine.URL = at + "vorlix.inf";
+        engine.setUrl(at + "vorlix.inf");
 
         WizardDriver driver;
         QString versionText;
+        int versionWidth = 0;
         QStringList items;
         bool downloadShot = false;
         QStringList unnamed;
@@ -300,6 +315,7 @@ private slots:
             {WizardPage::Version, [](UpdateWizardDialog& d) { return enabled(d, GetUpdateButton); },
              [&](UpdateWizardDialog& d) {
                  versionText = child<QLabel>(d, VersionInfoLabel)->text();
+                 versionWidth = child<QLabel>(d, VersionInfoLabel)->width();
                  unnamed += unnamedControls(d);
                  saveScreenshot(d, "update-wizard-2-version");
                  press(d, GetUpdateButton);
@@ -343,7 +359,7 @@ private slots:
         };
         UpdateWizardLauncher wizard(engine,
                                     [&](UpdateWizardController& logic) { return driver.make(logic); });
-        wizard.AutoStart = false;
+        wizard.setAutoStart(false);
         wizard.showUpdateWizard();
 
         QVERIFY2(driver.steps.isEmpty(),
@@ -356,13 +372,14 @@ private slots:
         QCOMPARE(versionText,
                  QString("New version found :\nCurrent version : 3.2.0.28\nNew version : 3.2.0.29\n\n"
                          "Quicker carnival lists and a fresh look."));
+        QCOMPARE(versionWidth, 300);
         QCOMPARE(items, (QStringList{"Help pages ticked enabled", "Carnival list (required) ticked greyed"}));
         QVERIFY(downloadShot);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
         QCOMPARE(readAll(root.filePath("app/help/help.txt")), QByteArray(2000, 'h'));
         QCOMPARE(readAll(root.filePath("app/data/carnivals.dat")), QByteArray(8000, 'c'));
         QVERIFY(readAll(root.filePath("app/cache/refresh.bin")) == hidden);
-        QVERIFY(!engine.Connected());
+        QVERIFY(!engine.isConnected());
         QVERIFY(QDir(root.filePath("tmp")).entryList(QDir::Files).isEmpty());
     }
 

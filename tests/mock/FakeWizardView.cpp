@@ -3,7 +3,7 @@
 
 #include "update/UpdateWizardController.h"
 
-using namespace WizardControls;
+#include <QSignalSpy>
 
 namespace {
 struct Handler
@@ -12,48 +12,60 @@ struct Handler
     void (UpdateWizardController::*run)();
 };
 
-const QHash<QString, Handler>& handlers()
+Handler handlerOf(WizardButton button)
 {
-    static const QHash<QString, Handler> table = {
-        {StartButton, {WizardPage::Start, &UpdateWizardController::startClicked}},
-        {GetUpdateButton, {WizardPage::Version, &UpdateWizardController::getUpdateClicked}},
-        {WhatsNewNextButton, {WizardPage::WhatsNew, &UpdateWizardController::whatsNewNextClicked}},
-        {ViewNotesInEditor, {WizardPage::WhatsNew, &UpdateWizardController::viewNotesInEditor}},
-        {AgreementNextButton, {WizardPage::Agreement, &UpdateWizardController::agreementNextClicked}},
-        {AcceptRadio, {WizardPage::Agreement, &UpdateWizardController::acceptChosen}},
-        {DeclineRadio, {WizardPage::Agreement, &UpdateWizardController::acceptChosen}},
-        {ViewAgreementInEditor, {WizardPage::Agreement, &UpdateWizardController::viewAgreementInEditor}},
-        {ComponentsNextButton, {WizardPage::Components, &UpdateWizardController::componentsNextClicked}},
-        {CancelButton, {WizardPage::Download, &UpdateWizardController::cancelClicked}},
-        {RestartButton, {WizardPage::End, &UpdateWizardController::restartClicked}},
-    };
-    return table;
+    switch (button) {
+    case WizardButton::Start:
+        return {WizardPage::Start, &UpdateWizardController::startClicked};
+    case WizardButton::GetUpdate:
+        return {WizardPage::Version, &UpdateWizardController::getUpdateClicked};
+    case WizardButton::WhatsNewNext:
+        return {WizardPage::WhatsNew, &UpdateWizardController::whatsNewNextClicked};
+    case WizardButton::AgreementNext:
+        return {WizardPage::Agreement, &UpdateWizardController::agreementNextClicked};
+    case WizardButton::ComponentsNext:
+        return {WizardPage::Components, &UpdateWizardController::componentsNextClicked};
+    case WizardButton::Cancel:
+        return {WizardPage::Download, &UpdateWizardController::cancelClicked};
+    case WizardButton::Restart:
+        break;
+    }
+    return {WizardPage::End, &UpdateWizardController::restartClicked};
 }
 } // namespace
 
-void FakeWizardView::click(const QString& control)
+void FakeWizardView::click(WizardButton button)
 {
-    const auto handler = handlers().find(control);
-    if (handler == handlers().end()) {
-        faults.append(QStringLiteral("no handler for ") + control);
-        return;
-    }
-    if (closed || page != handler->page || disabled.contains(control)) {
-        faults.append(QStringLiteral("%1 clicked on page %2 while %3")
-                          .arg(control)
+    const Handler handler = handlerOf(button);
+    if (closed || page != handler.page || disabled.contains(button)) {
+        faults.append(QStringLiteral("button %1 clicked on page %2 while %3")
+                          .arg(static_cast<int>(button))
                           .arg(static_cast<int>(page))
-                          .arg(closed                       ? QStringLiteral("closed")
-                               : disabled.contains(control) ? "disabled"
-                                                            : "not shown"));
+                          .arg(closed                      ? QStringLiteral("closed")
+                               : disabled.contains(button) ? "disabled"
+                                                           : "not shown"));
         return;
     }
-    m_wizard.dispatch([this, run = handler->run] { (m_wizard.*run)(); });
+    m_wizard.dispatch([this, run = handler.run] { (m_wizard.*run)(); });
 }
 
-void FakeWizardView::choose(const QString& radioButton)
+void FakeWizardView::choose(bool accept)
 {
-    checked = radioButton;
-    click(radioButton);
+    if (closed || page != WizardPage::Agreement) {
+        faults.append(QStringLiteral("agreement chosen on page %1").arg(static_cast<int>(page)));
+        return;
+    }
+    m_wizard.dispatch([this, accept] { m_wizard.agreementChosen(accept); });
+}
+
+void FakeWizardView::viewNotesInEditor()
+{
+    m_wizard.dispatch([this] { m_wizard.viewNotesInEditor(); });
+}
+
+void FakeWizardView::viewAgreementInEditor()
+{
+    m_wizard.dispatch([this] { m_wizard.viewAgreementInEditor(); });
 }
 
 void FakeWizardView::tick(int item, bool ticked)
@@ -76,26 +88,51 @@ void FakeWizardView::showPage(WizardPage shown)
     page = shown;
     if (pages.isEmpty() || pages.last() != shown)
         pages.append(shown);
+    changed();
 }
 
-void FakeWizardView::setEnabled(const QString& control, bool enabled)
+void FakeWizardView::setButtonText(WizardButton button, const QString& text)
+{
+    buttonTexts[button] = text;
+}
+
+QString FakeWizardView::buttonText(WizardButton button) const
+{
+    if (buttonTexts.contains(button))
+        return buttonTexts.value(button);
+    switch (button) {
+    case WizardButton::Start:
+        return texts.StartButton;
+    case WizardButton::GetUpdate:
+        return texts.GetUpdateButton;
+    case WizardButton::Cancel:
+        return texts.CancelButton;
+    case WizardButton::Restart:
+        return texts.RestartButton;
+    default:
+        return texts.NextButton;
+    }
+}
+
+void FakeWizardView::setButtonEnabled(WizardButton button, bool enabled)
 {
     if (enabled)
-        disabled.remove(control);
+        disabled.remove(button);
     else
-        disabled.insert(control);
+        disabled.insert(button);
 }
 
-void FakeWizardView::addComponent(const QString& text, bool ticked, bool changeable)
+void FakeWizardView::setFileProgress(const QString& name, qint64 maximum, qint64 position)
 {
-    items.append({text, ticked, changeable});
+    fileName = name;
+    fileProgress = {maximum, position};
+    changed();
 }
 
-void FakeWizardView::setProgress(const QString& bar, qint64 maximum, qint64 position)
+void FakeWizardView::setTotalProgress(qint64 maximum, qint64 position)
 {
-    progress[bar] = {maximum, position};
-    if (bar == TotalProgress)
-        totalPositions.append(position);
+    totalProgress = {maximum, position};
+    totalPositions.append(position);
 }
 
 void FakeWizardView::setFont(const QString& family, int pointSize, bool bold)
@@ -103,10 +140,30 @@ void FakeWizardView::setFont(const QString& family, int pointSize, bool bold)
     font = QStringLiteral("%1 %2%3").arg(family).arg(pointSize).arg(bold ? " bold" : "");
 }
 
+void FakeWizardView::changed()
+{
+    if (onChange)
+        onChange(*this);
+}
+
+// The wizard's steps end in the event loop, as they do under the real dialog.
+void FakeWizardView::waitWhileWorking()
+{
+    while (!closed && m_wizard.isWorking()) {
+        QSignalSpy stageChanges(&m_wizard, &UpdateWizardController::stageChanged);
+        if (!stageChanges.wait(30000))
+            break;
+    }
+}
+
 void FakeWizardView::runModal()
 {
     shown = true;
     m_wizard.dispatch([this] { m_wizard.activated(); });
-    while (!closed && !steps.isEmpty())
+    for (;;) {
+        waitWhileWorking();
+        if (closed || steps.isEmpty())
+            break;
         steps.dequeue()(*this);
+    }
 }

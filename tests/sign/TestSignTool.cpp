@@ -89,7 +89,7 @@ private slots:
         QVERIFY(keygen.out.endsWith('\n'));
         QCOMPARE(keygen.out.count('\n'), 1);
         const UpdateSignature::PublicKey key =
-            UpdateSignature::ParsePublicKey(QString::fromLatin1(keygen.out));
+            UpdateSignature::parsePublicKey(QString::fromLatin1(keygen.out));
         QVERIFY2(key.isValid(), qPrintable(key.error));
 
         struct stat status;
@@ -106,7 +106,7 @@ private slots:
     void aSignedFileVerifiesWithThePrintedKeyAndOnlyUnchanged()
     {
         const QString keyFile = path(QStringLiteral("publisher.key"));
-        const UpdateSignature::PublicKey key = UpdateSignature::ParsePublicKey(makeKey(keyFile));
+        const UpdateSignature::PublicKey key = UpdateSignature::parsePublicKey(makeKey(keyFile));
         QVERIFY(key.isValid());
         const QString control = path(QStringLiteral("vorlix.inf"));
         const QByteArray first = "[update]\r\nnewversion=3.2.0.29\r\n";
@@ -117,21 +117,21 @@ private slots:
         QVERIFY2(sign.err.isEmpty(), sign.err.constData());
         const QByteArray signature = contentOf(control + ".sig");
         QCOMPARE(signature.size(), 89); // 64 bytes in base64 and a line end
-        QVERIFY(UpdateSignature::VerifySignature(key, first, signature));
-        QVERIFY(!UpdateSignature::VerifySignature(key, first + "\r\n", signature));
+        QVERIFY(UpdateSignature::verifySignature(key, first, signature));
+        QVERIFY(!UpdateSignature::verifySignature(key, first + "\r\n", signature));
 
         // Signing again after a change replaces the old signature.
         const QByteArray second = "[update]\r\nnewversion=3.2.0.30\r\n";
         write(control, second);
         QCOMPARE(run({QStringLiteral("sign"), keyFile, control}).exitCode, 0);
         const QByteArray resigned = contentOf(control + ".sig");
-        QVERIFY(UpdateSignature::VerifySignature(key, second, resigned));
-        QVERIFY(!UpdateSignature::VerifySignature(key, first, resigned));
+        QVERIFY(UpdateSignature::verifySignature(key, second, resigned));
+        QVERIFY(!UpdateSignature::verifySignature(key, first, resigned));
 
         const UpdateSignature::PublicKey otherKey =
-            UpdateSignature::ParsePublicKey(makeKey(path(QStringLiteral("other.key"))));
+            UpdateSignature::parsePublicKey(makeKey(path(QStringLiteral("other.key"))));
         QVERIFY(otherKey.isValid());
-        QVERIFY(!UpdateSignature::VerifySignature(otherKey, second, resigned));
+        QVERIFY(!UpdateSignature::verifySignature(otherKey, second, resigned));
     }
 
     void keygenNeverReplacesAnExistingFile_data()
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(digest.exitCode, 0);
         QCOMPARE(digest.out,
                  QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\n"));
-        QVERIFY(UpdateSignature::FileMatchesDigest(file, QString::fromLatin1(digest.out)));
+        QVERIFY(UpdateSignature::fileMatchesDigest(file, QString::fromLatin1(digest.out)));
 
         const Run missing = run({QStringLiteral("digest"), path(QStringLiteral("missing.txt"))});
         QCOMPARE(missing.exitCode, 1);

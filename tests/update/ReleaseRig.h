@@ -65,13 +65,13 @@ struct ReleaseRig
         folders.documentsFolder = path("docs");
         folders.currentFolder = path("app");
         engine = std::make_unique<UpdateEngine>(desktop, network, folders);
-        engine->URL = server.url(QStringLiteral("/21214/updates/x.inf"));
-        engine->Handoff.processId = [] { return qint64(1234); };
-        engine->Handoff.start = [this](const QString& updater, const QString& parameters, const QString&) {
+        engine->setUrl(server.url(QStringLiteral("/21214/updates/x.inf")));
+        engine->handoff().processId = [] { return qint64(1234); };
+        engine->handoff().start = [this](const QString& updater, const QString& parameters, const QString&) {
             startedUpdaters.append(updater + QStringLiteral(" ") + parameters);
             return true;
         };
-        engine->Handoff.terminate = [this] { ++terminations; };
+        engine->handoff().terminate = [this] { ++terminations; };
     }
 
     QString path(const QString& name) const { return root.filePath(name); }
@@ -97,7 +97,7 @@ struct ReleaseRig
     /// Opens the connection and fetches the control file, as the wizard does before its pages.
     bool fetch()
     {
-        return engine->OpenInternetConnection() == ConnectionOpen::Connected && engine->FetchControlFile();
+        return engine->openInternetConnection() == ConnectionOpen::Connected && engine->fetchControlFile();
     }
     /// Paths the server was asked for, in order.
     QStringList requested() const

@@ -87,7 +87,7 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, value);
-        QCOMPARE(IniFile::fromText(text).ReadString(section, key, "<default>"), value);
+        QCOMPARE(IniFile::fromText(text).readString(section, key, "<default>"), value);
     }
 
     void readInteger_data()
@@ -122,7 +122,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(qint32, number);
-        QCOMPARE(IniFile::fromText("[s]\nk=" + value).ReadInteger("s", "k", 99), number);
+        QCOMPARE(IniFile::fromText("[s]\nk=" + value).readInteger("s", "k", 99), number);
     }
 
     void readFlag_data()
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, defaultValue);
         QFETCH(bool, on);
-        QCOMPARE(IniFile::fromText("[s]\n" + text).ReadFlag("s", "k", defaultValue), on);
+        QCOMPARE(IniFile::fromText("[s]\n" + text).readFlag("s", "k", defaultValue), on);
     }
 
     void readsFileEncodings()
@@ -158,12 +158,12 @@ private slots:
         };
         write("\xEF\xBB\xBF[update]\ndescr=Gr\xC3\xBC\xC3\x9F"
               "e");
-        QCOMPARE(IniFile(path).ReadString("update", "descr"), QString::fromUtf8("Grüße"));
+        QCOMPARE(IniFile(path).readString("update", "descr"), QString::fromUtf8("Grüße"));
         write("[update]\ndescr=Gr\xFC\xDF"
               "e"); // not UTF-8: read byte for byte
-        QCOMPARE(IniFile(path).ReadString("update", "descr"), QString::fromUtf8("Grüße"));
-        QVERIFY(IniFile(path).SectionExists("UPDATE"));
-        QVERIFY(!IniFile(dir.filePath("missing")).SectionExists("update"));
+        QCOMPARE(IniFile(path).readString("update", "descr"), QString::fromUtf8("Grüße"));
+        QVERIFY(IniFile(path).sectionExists("UPDATE"));
+        QVERIFY(!IniFile(dir.filePath("missing")).sectionExists("update"));
     }
 };
 

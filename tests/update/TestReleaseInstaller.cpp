@@ -42,7 +42,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("notes.txt");
         QVERIFY(writeFile(path, bytes));
-        QCOMPARE(ReleaseInstaller::ReadTextLines(path), lines);
+        QCOMPARE(ReleaseInstaller::readTextLines(path), lines);
     }
 
     void fetchNotesAndAgreement()
@@ -52,10 +52,10 @@ private slots:
         rig.serve("notes.txt", "Faster lists\r\nFewer clicks\r\n");
         QVERIFY(rig.fetch());
         ReleaseInstaller release(*rig.engine);
-        QCOMPARE(release.FetchWhatsNewText(), (QStringList{"Faster lists", "Fewer clicks"}));
+        QCOMPARE(release.fetchWhatsNewText(), (QStringList{"Faster lists", "Fewer clicks"}));
         QVERIFY2(!QFile::exists(rig.path("tmp/notes.txt")), "the received notes are deleted");
         // A file the server does not have gives nothing, silently.
-        QVERIFY(release.FetchAgreementText().isEmpty());
+        QVERIFY(release.fetchAgreementText().isEmpty());
         QVERIFY(rig.desktop.messages.isEmpty());
         QVERIFY(rig.leftovers().isEmpty());
     }
@@ -66,8 +66,8 @@ private slots:
         rig.control("[update]\nunconditional=1\n");
         QVERIFY(rig.fetch());
         ReleaseInstaller release(*rig.engine);
-        QVERIFY(release.FetchWhatsNewText().isEmpty());
-        QVERIFY(release.FetchAgreementText().isEmpty());
+        QVERIFY(release.fetchWhatsNewText().isEmpty());
+        QVERIFY(release.fetchAgreementText().isEmpty());
         QCOMPARE(rig.requested(), QStringList{"/21214/updates/x.inf"});
     }
 
@@ -83,7 +83,7 @@ private slots:
         rig.desktop.answers.enqueue(true);
         QVERIFY(rig.fetch());
         ReleaseInstaller release(*rig.engine);
-        QVERIFY(release.RunPreDownloadActions());
+        QVERIFY(release.runPreDownloadActions());
         QCOMPARE(rig.desktop.messages, QStringList{"First line\nsecond line"});
         QCOMPARE(rig.desktop.htmlDialogs, QStringList{rig.url("terms.html?from=") + rig.path("app") + "/."});
         QCOMPARE(rig.desktop.openedDocuments,
@@ -98,10 +98,10 @@ private slots:
         ReleaseRig rig;
         rig.control("[application]\nappupdate=1\nappname=vorlix-pro\n[action]\nquery=Go on?\n");
         QVERIFY(rig.fetch());
-        QVERIFY(rig.engine->AppUpdate);
+        QVERIFY(rig.engine->isAppUpdate());
         rig.desktop.answers.enqueue(false);
-        QVERIFY(!ReleaseInstaller(*rig.engine).RunPreDownloadActions());
-        QVERIFY(!rig.engine->AppUpdate);
+        QVERIFY(!ReleaseInstaller(*rig.engine).runPreDownloadActions());
+        QVERIFY(!rig.engine->isAppUpdate());
     }
 
     void noActionsGoOnQuietly()
@@ -110,8 +110,8 @@ private slots:
         rig.control("[update]\nunconditional=1\n");
         QVERIFY(rig.fetch());
         ReleaseInstaller release(*rig.engine);
-        QVERIFY(release.RunPreDownloadActions());
-        QVERIFY(release.RunPostDownloadActions());
+        QVERIFY(release.runPreDownloadActions());
+        QVERIFY(release.runPostDownloadActions());
         QVERIFY(rig.desktop.messages.isEmpty() && rig.desktop.questions.isEmpty() &&
                 rig.desktop.openedDocuments.isEmpty());
     }
@@ -126,10 +126,10 @@ private slots:
         QVERIFY(rig.fetch());
         ReleaseInstaller release(*rig.engine);
 
-        rig.engine->Cancelled = true;
-        QVERIFY(!release.RunPostDownloadActions());
-        rig.engine->Cancelled = false;
-        QVERIFY(release.RunPostDownloadActions());
+        rig.engine->setCancelled(true);
+        QVERIFY(!release.runPostDownloadActions());
+        rig.engine->setCancelled(false);
+        QVERIFY(release.runPostDownloadActions());
         // The program runs on its own; it is started, not opened as a document.
         QTRY_VERIFY(QFile::exists(rig.path("app/ran")));
         QVERIFY(rig.desktop.openedDocuments.isEmpty());
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         rig.control("[action]\nrunbefore=" + command + "\n");
         QVERIFY(rig.fetch());
-        QVERIFY(ReleaseInstaller(*rig.engine).RunPreDownloadActions());
+        QVERIFY(ReleaseInstaller(*rig.engine).runPreDownloadActions());
         QTRY_COMPARE(readAll(path + ".out"), arguments);
         QVERIFY(rig.desktop.openedDocuments.isEmpty());
         QVERIFY(rig.desktop.messages.isEmpty());
@@ -191,9 +191,9 @@ private slots:
         rig.desktop.openDocumentResult = opens;
         rig.control("[action]\nrunafter=" + command + "\n");
         QVERIFY(rig.fetch());
-        QVERIFY(ReleaseInstaller(*rig.engine).RunPostDownloadActions());
+        QVERIFY(ReleaseInstaller(*rig.engine).runPostDownloadActions());
         QCOMPARE(rig.desktop.messages, QStringList{message});
-        QVERIFY(readAll(rig.engine->LogFilePath()).contains(message.toUtf8()));
+        QVERIFY(readAll(rig.engine->logFilePath()).contains(message.toUtf8()));
     }
 
     // --- Downloading the release ---
@@ -214,15 +214,15 @@ private slots:
         for (const char* name : {"readme.txt", "guide.txt", "vorlix-pro", "setup.cab", "a.exe"})
             rig.serve(name, QByteArray("new ") + name);
         QVERIFY(rig.fetch());
-        QCOMPARE(rig.engine->LoadFileList(), 5);
+        QCOMPARE(rig.engine->loadFileList(), 5);
         ReleaseInstaller release(*rig.engine);
 
-        QVERIFY(release.DownloadFileList());
+        QVERIFY(release.downloadFileList());
         // With the program's own files in the release, the other files wait for the updater too,
         // listed for it as a component of their own, so that all of them switch at once.
         QCOMPARE(readAll(rig.path("app/plugins/readme.txt")), kOld);
         QVERIFY(!QFileInfo::exists(deep));
-        QCOMPARE(rig.engine->AppComponents, QStringLiteral("vorlix-pro data.exe vorlix-release.inf"));
+        QCOMPARE(rig.engine->appComponents(), QStringLiteral("vorlix-pro data.exe vorlix-release.inf"));
         QCOMPARE(readAll(rig.path("tmp/vorlix-release.inf")),
                  QByteArray("[FILES]\r\nCOUNT=2\r\nFILE1=readme.txt\r\nTARGET1={APP}/plugins\r\n"
                             "FILE2=guide.txt\r\nTARGET2={APP}/docs/new/deeper\r\n"));
@@ -231,10 +231,10 @@ private slots:
             QCOMPARE(readAll(rig.path("tmp/") + name), QByteArray("new ") + name);
             QVERIFY(!QFile::exists(rig.path("app/") + name));
         }
-        QVERIFY(rig.engine->ComponentDownloaded);
-        QVERIFY(rig.engine->AppUpdate);
-        QVERIFY(rig.engine->RestartNeeded());
-        QCOMPARE(rig.engine->FileList.DownloadIndex, 4);
+        QVERIFY(rig.engine->isComponentDownloaded());
+        QVERIFY(rig.engine->isAppUpdate());
+        QVERIFY(rig.engine->isRestartNeeded());
+        QCOMPARE(rig.engine->fileList().DownloadIndex, 4);
     }
 
     // The updater reads 128 bytes of a value: a folder it would read cut refuses the release.
@@ -249,9 +249,9 @@ private slots:
         for (const char* name : {"readme.txt", "vorlix-pro"})
             rig.serve(name, QByteArray("new ") + name);
         QVERIFY(rig.fetch());
-        rig.engine->LoadFileList();
-        QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
-        QVERIFY(!rig.engine->RestartNeeded());
+        rig.engine->loadFileList();
+        QVERIFY(!ReleaseInstaller(*rig.engine).downloadFileList());
+        QVERIFY(!rig.engine->isRestartNeeded());
         QCOMPARE(rig.desktop.messages.size(), 1);
         QVERIFY2(rig.desktop.messages.first().contains(
                      QStringLiteral("\"readme.txt\": its name or folder is longer")),
@@ -277,8 +277,8 @@ private slots:
         for (const char* name : {"readme.txt", "guide.txt"})
             rig.serve(name, QByteArray("new ") + name);
         QVERIFY(rig.fetch());
-        rig.engine->LoadFileList();
-        QVERIFY(ReleaseInstaller(*rig.engine).DownloadFileList());
+        rig.engine->loadFileList();
+        QVERIFY(ReleaseInstaller(*rig.engine).downloadFileList());
         QCOMPARE(readAll(rig.path("app/plugins/readme.txt")), QByteArray("new readme.txt"));
         QCOMPARE(readAll(deep + "/guide.txt"), QByteArray("new guide.txt"));
         const auto dataMode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
@@ -312,8 +312,8 @@ private slots:
         rig.serve("readme.txt", "new readme.txt");
         rig.serve("escape.txt", "escaped");
         QVERIFY(rig.fetch());
-        rig.engine->LoadFileList();
-        QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
+        rig.engine->loadFileList();
+        QVERIFY(!ReleaseInstaller(*rig.engine).downloadFileList());
         QCOMPARE(readAll(rig.path("app/readme.txt")), kOld);
         QCOMPARE(rig.desktop.messages.size(), 1);
         QVERIFY2(rig.desktop.messages.first().startsWith(
@@ -353,12 +353,12 @@ private slots:
         rig.serve("readme.txt", "new readme.txt");
         rig.serve("guide.txt", "new guide.txt");
         QVERIFY(rig.fetch());
-        rig.engine->LoadFileList();
+        rig.engine->loadFileList();
         ReleaseInstaller release(*rig.engine);
 
-        QCOMPARE(release.DownloadFileList(), placed);
+        QCOMPARE(release.downloadFileList(), placed);
         QCOMPARE(readAll(rig.path("app/readme.txt")), placed ? QByteArray("new readme.txt") : kOld);
-        QCOMPARE(rig.engine->AppUpdate, placed);
+        QCOMPARE(rig.engine->isAppUpdate(), placed);
         QVERIFY2(!QFile::exists(rig.path("tmp/readme.txt")), "a rejected file is not left for the updater");
         // One refused file refuses the whole release, and the message names it.
         QCOMPARE(readAll(rig.path("app/guide.txt")),
@@ -378,9 +378,9 @@ private slots:
                     "[file2]\nurl=@URL@guide.txt\ntargetdir={APP}\n");
         rig.serve("guide.txt", "new guide.txt");
         QVERIFY(rig.fetch());
-        rig.engine->LoadFileList();
-        QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
-        QVERIFY(!rig.engine->AppUpdate);
+        rig.engine->loadFileList();
+        QVERIFY(!ReleaseInstaller(*rig.engine).downloadFileList());
+        QVERIFY(!rig.engine->isAppUpdate());
         QCOMPARE(readAll(rig.path("app/gone.txt")), kOld);
         QVERIFY(!QFile::exists(rig.path("app/guide.txt")));
         QVERIFY(rig.leftovers().isEmpty());
@@ -394,8 +394,8 @@ private slots:
         rig.control("[files]\ncount=1\n[file1]\nurl=@URL@readme.txt\ntargetdir={APP}\n");
         rig.serve("readme.txt", "new readme.txt");
         QVERIFY(rig.fetch());
-        rig.engine->LoadFileList();
-        QVERIFY(!ReleaseInstaller(*rig.engine).DownloadFileList());
+        rig.engine->loadFileList();
+        QVERIFY(!ReleaseInstaller(*rig.engine).downloadFileList());
         QVERIFY(QFileInfo(rig.path("app/readme.txt")).isDir());
         QVERIFY(readAll(rig.path("docs/WUPDATE.LOG")).startsWith("The update was refused: "));
         QVERIFY(readAll(rig.path("docs/WUPDATE.LOG")).contains("readme.txt is a folder"));

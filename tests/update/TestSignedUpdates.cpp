@@ -14,7 +14,6 @@
 #include <QTest>
 
 using namespace ReleaseTest;
-using namespace WizardControls;
 
 namespace {
 const QByteArray kProgram = "#!/bin/sh\necho new\n";
@@ -51,9 +50,9 @@ QStringList pathsOf(const QList<LocalHttpServer::Request>& requests)
     return paths;
 }
 
-FakeWizardView::Step click(const QString& control)
+FakeWizardView::Step click(WizardButton button)
 {
-    return [control](FakeWizardView& view) { view.click(control); };
+    return [button](FakeWizardView& view) { view.click(button); };
 }
 
 /// The engine with the wizard over a fake dialog, a publisher, and two actions that leave a marker
@@ -66,8 +65,8 @@ struct SignedRig : ReleaseRig
     UpdateWizardLauncher wizard{*engine, [this](UpdateWizardController& logic) {
                                     view = std::make_shared<FakeWizardView>(logic);
                                     view->steps = QQueue<FakeWizardView::Step>(
-                                        {click(GetUpdateButton), click(WhatsNewNextButton),
-                                         click(ComponentsNextButton), click(RestartButton)});
+                                        {click(WizardButton::GetUpdate), click(WizardButton::WhatsNewNext),
+                                         click(WizardButton::ComponentsNext), click(WizardButton::Restart)});
                                     return view;
                                 }};
 
@@ -75,7 +74,7 @@ struct SignedRig : ReleaseRig
     {
         // The installed program is 3.2.0.28.
         QVERIFY(WriteVersionedFile(path(QStringLiteral("installed-program")), {3, 2, 0, 28}));
-        engine->InstalledProgram = path(QStringLiteral("installed-program"));
+        engine->setInstalledProgram(path(QStringLiteral("installed-program")));
         QDir(root.path()).mkdir(QStringLiteral("markers"));
         for (const char* action : {"before", "after"})
             writeMarkerScript(QString::fromLatin1(action));
@@ -220,7 +219,7 @@ private slots:
         QFETCH(QStringList, markers);
 
         SignedRig rig;
-        rig.engine->UpdateKey = key == "publisher" ? rig.publisher.publicKeyBase64() : key;
+        rig.engine->setUpdateKey(key == "publisher" ? rig.publisher.publicKeyBase64() : key);
         const QByteArray control = rig.release(withoutDigest);
         rig.serve("x.inf", controlChanged ? oneByteChanged(control) : control);
         if (signature == "publisher" || signature == "stranger")
@@ -234,7 +233,7 @@ private slots:
             rig.serve(name, name == fileChanged ? oneByteChanged(bytes) : bytes);
 
         // The start-up check shows nothing either way and leaves nothing behind.
-        QCOMPARE(rig.engine->IsUpdatePending(), pending);
+        QCOMPARE(rig.engine->isUpdatePending(), pending);
         QCOMPARE(rig.desktop.messages, QStringList());
         QVERIFY(!rig.inTemp("x.inf") && !rig.inTemp("x.inf.sig"));
         const qsizetype checked = rig.server.requests().size();
@@ -248,8 +247,8 @@ private slots:
         QCOMPARE(rig.desktop.messages, messages);
         QCOMPARE(rig.requested().contains(kSignature), !key.isEmpty());
         if (!pending) {
-            QCOMPARE(view.text(VersionInfoLabel), kNotVerified);
-            QCOMPARE(view.text(GetUpdateButton), QString("Exit"));
+            QCOMPARE(view.versionInfo, kNotVerified);
+            QCOMPARE(view.buttonText(WizardButton::GetUpdate), QString("Exit"));
             // Nothing named in the refused control file was fetched.
             QCOMPARE(pathsOf(rig.server.requests().mid(checked)),
                      (QStringList{"/21214/updates/x.inf", kSignature}));
@@ -322,12 +321,12 @@ private slots:
         QVERIFY(writeFile(rig.path("app/local.dat"), "ten bytes!"));
         QVERIFY(WriteVersionedFile(rig.path("app/vorlix-pro"), {3, 2, 0, 28}));
         if (isSigned)
-            rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+            rig.engine->setUpdateKey(rig.publisher.publicKeyBase64());
         const QByteArray control = rig.controlBytes("[update]\n" + release + "\n" + rule + "\n");
         rig.serve("x.inf", control);
         rig.serve("x.inf.sig", rig.publisher.signatureBase64(control));
 
-        QCOMPARE(rig.engine->IsUpdatePending(), shown.isEmpty());
+        QCOMPARE(rig.engine->isUpdatePending(), shown.isEmpty());
         QCOMPARE(rig.desktop.messages, QStringList());
 
         rig.view.reset();
@@ -338,10 +337,10 @@ private slots:
         wizard.showUpdateWizard();
         QVERIFY(rig.view);
         if (shown.isEmpty()) {
-            QCOMPARE(rig.view->text(GetUpdateButton), QString("Get update"));
+            QCOMPARE(rig.view->buttonText(WizardButton::GetUpdate), QString("Get update"));
         } else {
-            QCOMPARE(rig.view->text(VersionInfoLabel), shown);
-            QCOMPARE(rig.view->text(GetUpdateButton), QString("Exit"));
+            QCOMPARE(rig.view->versionInfo, shown);
+            QCOMPARE(rig.view->buttonText(WizardButton::GetUpdate), QString("Exit"));
         }
     }
 
@@ -363,7 +362,7 @@ private slots:
         QFETCH(bool, offered);
         SignedRig rig;
         rig.folders.configurationFolder = rig.path("config");
-        rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+        rig.engine->setUpdateKey(rig.publisher.publicKeyBase64());
         const auto publish = [&rig](const QString& update) {
             const QByteArray control = rig.controlBytes(
                 "[update]\nunconditional=1\n" + update +
@@ -375,15 +374,15 @@ private slots:
         rig.serve("lists.dat", kLists);
         publish("version=3.2.0.29\nserial=7");
         QVERIFY(rig.fetch());
-        QVERIFY(rig.engine->EvaluateUpdate() != UpdateVerdict::NoUpdate);
-        rig.engine->LoadFileList();
-        QVERIFY(ReleaseInstaller(*rig.engine).DownloadFileList());
-        rig.engine->CloseInternetConnection();
-        QCOMPARE(rig.engine->InstalledSerial(), 7);
+        QVERIFY(rig.engine->evaluateUpdate() != UpdateVerdict::NoUpdate);
+        rig.engine->loadFileList();
+        QVERIFY(ReleaseInstaller(*rig.engine).downloadFileList());
+        rig.engine->closeInternetConnection();
+        QCOMPARE(rig.engine->installedSerial(), 7);
 
         publish("version=3.2.0.30\n" + serial);
-        QCOMPARE(rig.engine->IsUpdatePending(), offered);
-        QCOMPARE(rig.engine->Refusal, offered ? ReleaseRefusal::None : ReleaseRefusal::Older);
+        QCOMPARE(rig.engine->isUpdatePending(), offered);
+        QCOMPARE(rig.engine->refusal(), offered ? ReleaseRefusal::None : ReleaseRefusal::Older);
     }
 
     // The release notes and the agreement count as files: shown only as signed.
@@ -413,7 +412,7 @@ private slots:
         QFETCH(bool, shown);
         SignedRig rig;
         if (keySet)
-            rig.engine->UpdateKey = rig.publisher.publicKeyBase64();
+            rig.engine->setUpdateKey(rig.publisher.publicKeyBase64());
         const QByteArray control = rig.controlBytes("[update]\nunconditional=1\n[" + section +
                                                     "]\nfile=@URL@notes.txt\nsha256=" + digest + "\n");
         rig.serve("x.inf", control);
@@ -423,7 +422,7 @@ private slots:
 
         ReleaseInstaller release(*rig.engine);
         const QStringList lines =
-            section == "whatsnew" ? release.FetchWhatsNewText() : release.FetchAgreementText();
+            section == "whatsnew" ? release.fetchWhatsNewText() : release.fetchAgreementText();
         QCOMPARE(lines, shown ? QStringList{"Faster lists"} : QStringList());
         QVERIFY(!rig.inTemp("notes.txt"));
     }

@@ -59,8 +59,8 @@ private slots:
         ReleaseRig rig;
         const SigningKeyPair publisher = SigningKeyPair::fromSeed('p');
         QVERIFY(WriteVersionedFile(rig.path("installed"), {3, 2, 0, 28}));
-        rig.engine->InstalledProgram = rig.path("installed");
-        rig.engine->UpdateKey = publisher.publicKeyBase64();
+        rig.engine->setInstalledProgram(rig.path("installed"));
+        rig.engine->setUpdateKey(publisher.publicKeyBase64());
         const QByteArray control = rig.controlBytes("[update]\n" + update + "\n" + files);
         rig.serve("x.inf", control);
         if (signature != "none")
@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(int(UpdateCheck::run(*rig.engine, outStream, errorStream)), result);
         said.replace("@URL@", rig.url(QString())).replace("@APP@", rig.folders.currentFolder);
         QVERIFY2(out.contains(said) || errors.contains(said), qPrintable(out + errors));
-        QVERIFY(out.startsWith("Update address: " + rig.engine->URL + "\n"));
+        QVERIFY(out.startsWith("Update address: " + rig.engine->url() + "\n"));
         QVERIFY(rig.leftovers().isEmpty());
         QVERIFY(!QFile::exists(rig.path("tmp/x.inf")));
         QCOMPARE(QDir(rig.path("app")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -83,7 +83,12 @@ private slots:
     {
         LocalHttpServer server;
         server.setReply("/u/vorlix.inf", {.body = "[update]\nversion=99.0\nunconditional=1\n"});
+        // Its own temporary folder: other programs under test fetch a "vorlix.inf" of their own.
+        QTemporaryDir temp;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
         QProcess program;
+        program.setProcessEnvironment(environment);
         program.start(
             QString::fromUtf8(TestPaths::kProgram),
             {QStringLiteral("--check-update"), QStringLiteral("--update-url"), server.url("/u/vorlix.inf")});

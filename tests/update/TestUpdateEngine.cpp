@@ -7,11 +7,13 @@
 #include "mock/LocalHttpServer.h"
 #include "mock/VersionedFile.h"
 #include "update/UpdateEngine.h"
+#include "update/UpdateJob.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,7 @@ struct Rig
         qint64 size;
     };
     QList<Progress> progress;
+    qsizetype messagesWhileWorking = -1;
 
     Rig()
     {
@@ -81,17 +84,17 @@ struct Rig
         folders.documentsFolder = path("docs");
         folders.currentFolder = path("app");
         engine = std::make_unique<UpdateEngine>(desktop, network, folders);
-        engine->OnFileProgress = [this](const QString& file, qint64 pos, qint64 size) {
-            progress.append({file, pos, size});
-        };
+        QObject::connect(engine.get(), &UpdateEngine::fileProgressed, [this](const TransferProgress& step) {
+            progress.append({step.fileName, step.received, step.size});
+        });
     }
 
     QString path(const QString& name) const { return root.filePath(name); }
     QString dest() const { return root.filePath("dest") + '/'; }
     bool open()
     {
-        engine->URL = server.url("/21214/updates/x.inf");
-        return engine->OpenInternetConnection() == ConnectionOpen::Connected;
+        engine->setUrl(server.url("/21214/updates/x.inf"));
+        return engine->openInternetConnection() == ConnectionOpen::Connected;
     }
     QStringList leftovers() const { return QDir(folders.tempFolder).entryList({"WUPD*"}, QDir::Files); }
     QByteArray log() const { return readAll(path("docs/WUPDATE.LOG")); }
@@ -167,15 +170,15 @@ private slots:
         writeFile(rig.path("app/abc.txt"), "abc");
         setModified(rig.path("app/abc.txt"), QDateTime(QDate(2010, 1, 1), QTime(8, 0)));
         writeFile(rig.path("tmp/x.inf"), ("[Update]\ndescr=Faster\n" + update).toUtf8());
-        rig.engine->ControlFilePath = rig.path("tmp/x.inf");
+        rig.engine->setControlFilePath(rig.path("tmp/x.inf"));
 
-        QCOMPARE(rig.engine->EvaluateUpdate(), verdict);
+        QCOMPARE(rig.engine->evaluateUpdate(), verdict);
         if (verdict == UpdateVerdict::NewerByVersion || newText.contains('.')) {
-            QCOMPARE(rig.engine->NewVersionText, newText);
+            QCOMPARE(rig.engine->newVersionText(), newText);
             if (!localText.isEmpty())
-                QCOMPARE(rig.engine->LocalVersionText, localText);
+                QCOMPARE(rig.engine->localVersionText(), localText);
         }
-        QCOMPARE(rig.engine->UpdateDescription, QStringLiteral("Faster"));
+        QCOMPARE(rig.engine->updateDescription(), QStringLiteral("Faster"));
     }
 
     void releaseAndInstalledDates()
@@ -184,10 +187,10 @@ private slots:
         writeFile(rig.path("app/abc.txt"), "abc");
         setModified(rig.path("app/abc.txt"), QDateTime(QDate(2010, 1, 1), QTime(8, 0)));
         writeFile(rig.path("tmp/x.inf"), "[update]\nlocalversion={APP}/abc.txt\ndate=02/01/2010\ntime=09:30");
-        rig.engine->ControlFilePath = rig.path("tmp/x.inf");
-        QCOMPARE(rig.engine->EvaluateUpdate(), UpdateVerdict::NewerByDate);
-        QCOMPARE(rig.engine->ReleaseDate, QDateTime(QDate(2010, 1, 2), QTime(9, 30)));
-        QCOMPARE(rig.engine->InstalledDate, QDateTime(QDate(2010, 1, 1), QTime(8, 0)));
+        rig.engine->setControlFilePath(rig.path("tmp/x.inf"));
+        QCOMPARE(rig.engine->evaluateUpdate(), UpdateVerdict::NewerByDate);
+        QCOMPARE(rig.engine->releaseDate(), QDateTime(QDate(2010, 1, 2), QTime(9, 30)));
+        QCOMPARE(rig.engine->installedDate(), QDateTime(QDate(2010, 1, 1), QTime(8, 0)));
     }
 
     // --- The file list ---
@@ -201,9 +204,9 @@ private slots:
                   "newversion=1.2\nnewsize=$10\nnewchecksum=7\ndate=1/2/2010\ntime=10:00\n"
                   "descr=\"Main program\"\ntargetdir={APP}\nfilesize=1000\nmandatory=1\n"
                   "preselect=0\nhidden=1\n");
-        rig.engine->ControlFilePath = rig.path("tmp/x.inf");
-        QCOMPARE(rig.engine->LoadFileList(), 2);
-        const UpdateFileEntry& first = rig.engine->FileList.items[0];
+        rig.engine->setControlFilePath(rig.path("tmp/x.inf"));
+        QCOMPARE(rig.engine->loadFileList(), 2);
+        const UpdateFileEntry& first = rig.engine->fileList().items[0];
         QCOMPARE(first.URL, "http://h/" + rig.path("tmp") + "/./a.zip");
         QCOMPARE(first.LocalVersion, rig.path("app") + "/./a.exe");
         QCOMPARE(first.NewVersion, QStringLiteral("1.2"));
@@ -217,12 +220,12 @@ private slots:
         QVERIFY(first.Mandatory && !first.Preselect && first.Hidden);
 
         // A count beyond the sections gives entries with every default, which the filter keeps.
-        const UpdateFileEntry& second = rig.engine->FileList.items[1];
+        const UpdateFileEntry& second = rig.engine->fileList().items[1];
         QVERIFY(second.URL.isEmpty() && second.TargetDir.isEmpty());
         QCOMPARE(second.NewCheckSum, -1);
         QVERIFY(second.Preselect && !second.Mandatory && !second.Hidden);
-        rig.engine->FilterFileList();
-        QCOMPARE(rig.engine->FileList.count(), 2);
+        rig.engine->filterFileList();
+        QCOMPARE(rig.engine->fileList().count(), 2);
     }
 
     void fileListCountCorners_data()
@@ -241,9 +244,9 @@ private slots:
         QFETCH(int, read);
         Rig rig;
         writeFile(rig.path("tmp/x.inf"), ("[files]\ncount=" + count).toUtf8());
-        rig.engine->ControlFilePath = rig.path("tmp/x.inf");
-        QCOMPARE(rig.engine->LoadFileList(), read);
-        QCOMPARE(rig.engine->FileList.count(), read);
+        rig.engine->setControlFilePath(rig.path("tmp/x.inf"));
+        QCOMPARE(rig.engine->loadFileList(), read);
+        QCOMPARE(rig.engine->fileList().count(), read);
     }
 
     void filterDropsWhatNeedsNoUpdate()
@@ -262,15 +265,15 @@ private slots:
                   "[file6]\ndescr=same version\nlocalversion={APP}/v28.exe\nnewversion=3.2.0.28\n"
                   "[file7]\ndescr=no localversion\nnewversion=1.0\n"
                   "[file8]\ndescr=newer version\nlocalversion={APP}/v28.exe\nnewversion=3.3\n");
-        rig.engine->ControlFilePath = rig.path("tmp/x.inf");
-        rig.engine->LoadFileList();
-        rig.engine->FilterFileList();
+        rig.engine->setControlFilePath(rig.path("tmp/x.inf"));
+        rig.engine->loadFileList();
+        rig.engine->filterFileList();
         QStringList kept;
-        for (const UpdateFileEntry& file : rig.engine->FileList.items)
+        for (const UpdateFileEntry& file : rig.engine->fileList().items)
             kept << file.Description;
         QCOMPARE(kept, QStringList({"other sum", "newer date", "date, file missing", "no localversion",
                                     "newer version"}));
-        QCOMPARE(rig.engine->FileList.items.last().NewVersion, QStringLiteral("3.3")); // left as written
+        QCOMPARE(rig.engine->fileList().items.last().NewVersion, QStringLiteral("3.3")); // left as written
     }
 
     void fileListSums()
@@ -281,10 +284,10 @@ private slots:
             file.FileSize = size;
             list.items.append(file);
         }
-        QCOMPARE(list.TotalFileSize(), 123);
-        QCOMPARE(list.CompletedFileSize(), 0);
+        QCOMPARE(list.totalFileSize(), 123);
+        QCOMPARE(list.completedFileSize(), 0);
         list.DownloadIndex = 2;
-        QCOMPARE(list.CompletedFileSize(), 120);
+        QCOMPARE(list.completedFileSize(), 120);
     }
 
     // --- Fetching the control file and the start-up check ---
@@ -312,15 +315,15 @@ private slots:
         rig.server.setReply("/21214/updates/x.inf",
                             Reply{.body = "[Application]\nappcomps={TMP}/vorlix-pro\n" + application});
         QVERIFY(rig.open());
-        QVERIFY(rig.engine->FetchControlFile());
-        QCOMPARE(rig.engine->ControlFilePath, rig.path("tmp") + "/x.inf");
-        QCOMPARE(rig.engine->AppUpdate, appUpdate);
-        QCOMPARE(rig.engine->AppParams, appParams);
-        QCOMPARE(rig.engine->SilentRestart, silent);
-        QCOMPARE(rig.engine->AppComponents, rig.path("tmp") + "/./vorlix-pro");
-        rig.engine->CloseInternetConnection();
-        QVERIFY(!QFile::exists(rig.engine->ControlFilePath));
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(rig.engine->fetchControlFile());
+        QCOMPARE(rig.engine->controlFilePath(), rig.path("tmp") + "/x.inf");
+        QCOMPARE(rig.engine->isAppUpdate(), appUpdate);
+        QCOMPARE(rig.engine->appParams(), appParams);
+        QCOMPARE(rig.engine->isSilentRestart(), silent);
+        QCOMPARE(rig.engine->appComponents(), rig.path("tmp") + "/./vorlix-pro");
+        rig.engine->closeInternetConnection();
+        QVERIFY(!QFile::exists(rig.engine->controlFilePath()));
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void isUpdatePending_data()
@@ -346,10 +349,10 @@ private slots:
         Rig rig;
         QVERIFY(WriteVersionedFile(rig.path("app/vorlix-pro"), {3, 2, 0, 28}));
         rig.server.setReply("/21214/updates/x.inf", Reply{.status = status, .body = control});
-        rig.engine->URL = rig.server.url("/21214/updates/x.inf");
-        QCOMPARE(rig.engine->IsUpdatePending(), pending);
+        rig.engine->setUrl(rig.server.url("/21214/updates/x.inf"));
+        QCOMPARE(rig.engine->isUpdatePending(), pending);
         QVERIFY(rig.desktop.messages.isEmpty());
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isConnected());
         // The local copy goes with the connection; only an empty one stays, put in place by the failed fetch.
         QCOMPARE(QFile::exists(rig.path("tmp/x.inf")), status == 200 && control.isEmpty());
         QVERIFY(rig.leftovers().isEmpty());
@@ -370,8 +373,8 @@ private slots:
         QVERIFY2(!base.isEmpty(), qPrintable(directory.errorString()));
         for (const auto& [name, pending] :
              {std::pair{"newer.inf", true}, {"same.inf", false}, {"gone.inf", false}}) {
-            rig.engine->URL = base + "/21214/updates/" + name;
-            QCOMPARE(rig.engine->IsUpdatePending(), pending);
+            rig.engine->setUrl(base + "/21214/updates/" + name);
+            QCOMPARE(rig.engine->isUpdatePending(), pending);
         }
         QVERIFY(rig.desktop.messages.isEmpty());
     }
@@ -379,7 +382,7 @@ private slots:
     void emptyUrlOffersNothingAndAsksNobody()
     {
         Rig rig;
-        QVERIFY(!rig.engine->IsUpdatePending());
+        QVERIFY(!rig.engine->isUpdatePending());
         QVERIFY(rig.network.asked.isEmpty());
         QVERIFY(rig.server.requests().isEmpty());
     }
@@ -390,15 +393,15 @@ private slots:
         rig.network.online = false;
         rig.server.setReply("/x.inf", Reply{.body = "[update]\nunconditional=1"});
         // Offline: no request and no message.
-        rig.engine->URL = QStringLiteral("http://localhost:%1/x.inf").arg(rig.server.port());
-        QVERIFY(!rig.engine->IsUpdatePending());
-        QCOMPARE(rig.engine->OpenInternetConnection(), ConnectionOpen::NoConnection);
+        rig.engine->setUrl(QStringLiteral("http://localhost:%1/x.inf").arg(rig.server.port()));
+        QVERIFY(!rig.engine->isUpdatePending());
+        QCOMPARE(rig.engine->openInternetConnection(), ConnectionOpen::NoConnection);
         QVERIFY(rig.server.requests().isEmpty());
         QVERIFY(rig.desktop.messages.isEmpty());
         // An address on 127.0.0.1 counts as connected without asking.
         rig.network.asked.clear();
-        rig.engine->URL = rig.server.url("/x.inf");
-        QVERIFY(rig.engine->IsUpdatePending());
+        rig.engine->setUrl(rig.server.url("/x.inf"));
+        QVERIFY(rig.engine->isUpdatePending());
         QVERIFY(rig.network.asked.isEmpty());
     }
 
@@ -423,9 +426,9 @@ private slots:
         Rig rig;
         if (address == "refused")
             address = "http://127.0.0.1:1/x.inf"; // nobody listens on port 1
-        rig.engine->URL = address;
-        rig.engine->connectionErrors = mode;
-        QVERIFY(!rig.engine->IsUpdatePending());
+        rig.engine->setUrl(address);
+        rig.engine->setConnectionErrors(mode);
+        QVERIFY(!rig.engine->isUpdatePending());
         QCOMPARE(rig.desktop.messages.size(), boxes);
         if (boxes)
             QVERIFY2(!rig.desktop.messages.first().isEmpty(), "the error text is shown");
@@ -459,11 +462,11 @@ private slots:
         writeFile(rig.dest() + "file.bin", "old content");
         rig.server.setReply("/u/file.bin", reply);
         QVERIFY(rig.open());
-        QCOMPARE(rig.engine->DownloadToFolder(rig.server.url("/u/file.bin"), rig.dest()), success);
+        QCOMPARE(rig.engine->downloadToFolder(rig.server.url("/u/file.bin"), rig.dest()), success);
         QCOMPARE(readAll(rig.dest() + "file.bin"), replaced ? reply.body : QByteArray("old content"));
         QVERIFY(rig.leftovers().isEmpty());
         QVERIFY(rig.desktop.messages.isEmpty()); // a server that answers never shows a box
-        QVERIFY(!rig.engine->Cancelled);
+        QVERIFY(!rig.engine->isCancelled());
     }
 
     // Beyond the file-size limit a write fails with EFBIG as one on a full disk fails with ENOSPC;
@@ -476,7 +479,7 @@ private slots:
         const std::optional<QByteArray> report = reportFromChild([&] {
             const FileSizeLimit limit(50000);
             const bool opened = rig.open();
-            const bool arrived = rig.engine->DownloadToFolder(rig.server.url("/u/file.bin"), rig.dest());
+            const bool arrived = rig.engine->downloadToFolder(rig.server.url("/u/file.bin"), rig.dest());
             return (QString("%1 %2\n").arg(opened).arg(arrived) + rig.desktop.messages.join(u'\n')).toUtf8();
         });
         QVERIFY(report);
@@ -498,15 +501,8 @@ private slots:
         const QByteArray body = pattern(3 * 4096 + 100);
         rig.server.setReply("/u/file.bin", Reply{.body = body});
         QVERIFY(rig.open());
-        int cancelCalls = 0;
-        rig.engine->OnProgressCancel = [&](bool& cancel) {
-            QVERIFY(!cancel);
-            ++cancelCalls;
-        };
-        QVERIFY(rig.engine->DownloadToFolder(rig.server.url("/u/file.bin"), rig.dest()));
+        QVERIFY(rig.engine->downloadToFolder(rig.server.url("/u/file.bin"), rig.dest()));
         QCOMPARE(rig.progress.size(), 4);
-        QCOMPARE(cancelCalls, 4);
-        QVERIFY(rig.desktop.eventPasses >= 4);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(rig.progress[i].pos, 4096 * (i + 1));
         QCOMPARE(rig.progress.last().pos, body.size());
@@ -519,7 +515,7 @@ private slots:
         Rig rig;
         rig.server.setReply("/u/a.txt", Reply{.body = "hello", .sendLength = false});
         QVERIFY(rig.open());
-        QVERIFY(rig.engine->DownloadToFolder(rig.server.url("/u/a.txt"), rig.dest()));
+        QVERIFY(rig.engine->downloadToFolder(rig.server.url("/u/a.txt"), rig.dest()));
         QCOMPARE(rig.progress.last().size, 0);
         QCOMPARE(rig.progress.last().pos, 5);
     }
@@ -529,7 +525,7 @@ private slots:
         Rig rig;
         rig.server.setReply("/u/e.txt", Reply{.body = {}});
         QVERIFY(rig.open());
-        QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/e.txt"), rig.dest()));
+        QVERIFY(!rig.engine->downloadToFolder(rig.server.url("/u/e.txt"), rig.dest()));
         QCOMPARE(readAll(rig.dest() + "e.txt"), QByteArray());
     }
 
@@ -539,8 +535,8 @@ private slots:
         rig.server.setReply("/u/a.txt", Reply{.body = "a"});
         rig.server.setReply("/u/b.txt", Reply{.body = "b"});
         QVERIFY(rig.open());
-        QVERIFY(rig.engine->DownloadToFolder(rig.server.url("/u/a.txt"), rig.dest()));
-        QVERIFY(rig.engine->DownloadToFolder(rig.server.url("/u/b.txt"), rig.dest()));
+        QVERIFY(rig.engine->downloadToFolder(rig.server.url("/u/a.txt"), rig.dest()));
+        QVERIFY(rig.engine->downloadToFolder(rig.server.url("/u/b.txt"), rig.dest()));
         const auto requests = rig.server.requests();
         QCOMPARE(requests.size(), 2);
         for (const auto& request : requests) {
@@ -559,7 +555,7 @@ private slots:
                             Reply{.status = 302, .body = {}, .headers = {"Location: /new/a.txt"}});
         rig.server.setReply("/new/a.txt", Reply{.body = "moved"});
         QVERIFY(rig.open());
-        QVERIFY(rig.engine->DownloadToFolder(rig.server.url("/old/a.txt"), rig.dest()));
+        QVERIFY(rig.engine->downloadToFolder(rig.server.url("/old/a.txt"), rig.dest()));
         QCOMPARE(readAll(rig.dest() + "a.txt"), QByteArray("moved"));
     }
 
@@ -578,7 +574,7 @@ private slots:
         Rig rig;
         writeFile(rig.dest() + "keep.txt", "mine");
         QVERIFY(rig.open());
-        QVERIFY(!rig.engine->DownloadToFolder(rig.server.url(path), rig.dest()));
+        QVERIFY(!rig.engine->downloadToFolder(rig.server.url(path), rig.dest()));
         QVERIFY(rig.server.requests().isEmpty());
         QCOMPARE(QDir(rig.dest()).entryList(QDir::Files), QStringList("keep.txt"));
     }
@@ -591,7 +587,7 @@ private slots:
         QVERIFY(QFile::setPermissions(destination, QFile::ReadOwner | QFile::ReadUser));
         rig.server.setReply("/u/.settings.dat", Reply{.body = "new"});
         QVERIFY(rig.open());
-        QVERIFY(rig.engine->DownloadToFolder(rig.server.url("/u/.settings.dat"), rig.dest()));
+        QVERIFY(rig.engine->downloadToFolder(rig.server.url("/u/.settings.dat"), rig.dest()));
         QCOMPARE(readAll(destination), QByteArray("new"));
     }
 
@@ -602,7 +598,7 @@ private slots:
         QVERIFY(QDir().mkpath(destination + "/inside")); // a folder in the file's place
         rig.server.setReply("/u/busy", Reply{.body = "data"});
         QVERIFY(rig.open());
-        QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/busy"), rig.dest()));
+        QVERIFY(!rig.engine->downloadToFolder(rig.server.url("/u/busy"), rig.dest()));
         const QStringList lines = QString::fromLocal8Bit(rig.log()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], "Unable to delete file " + destination);
@@ -628,9 +624,9 @@ private slots:
         Rig rig;
         if (name == "=")
             name = rig.path("elsewhere.log");
-        rig.engine->LogFileName = name;
-        rig.engine->AppendLogLine("first");
-        rig.engine->AppendLogLine("second");
+        rig.engine->setLogFileName(name);
+        rig.engine->appendLogLine("first");
+        rig.engine->appendLogLine("second");
         QCOMPARE(readAll(path == "=" ? name : rig.path(path)), QByteArray("first\nsecond\n"));
     }
 
@@ -644,40 +640,94 @@ private slots:
                             Reply{.body = pattern(16 * 4096), .chunkSize = 4096, .chunkDelayMs = 20});
         rig.server.setReply("/u/next.bin", Reply{.body = "next"});
         QVERIFY(rig.open());
-        rig.engine->OnProgressCancel = [&](bool& cancel) { cancel = cancel || !rig.progress.isEmpty(); };
-        QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/slow.bin"), rig.dest()));
+        QObject::connect(rig.engine.get(), &UpdateEngine::fileProgressed, [&] { rig.engine->cancel(); });
+        QVERIFY(!rig.engine->downloadToFolder(rig.server.url("/u/slow.bin"), rig.dest()));
         QCOMPARE(rig.progress.size(), 1);
-        QVERIFY(rig.engine->Cancelled);
+        QVERIFY(rig.engine->isCancelled());
         QCOMPARE(readAll(rig.dest() + "slow.bin"), QByteArray("old"));
         QVERIFY(rig.leftovers().isEmpty());
         // Once cancelled, later fetches stop before their first read.
         const auto asked = rig.server.requests().size();
-        QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/next.bin"), rig.dest()));
+        QVERIFY(!rig.engine->downloadToFolder(rig.server.url("/u/next.bin"), rig.dest()));
         QCOMPARE(rig.server.requests().size(), asked);
     }
 
+    // The transfer runs as the wizard runs it, on a worker thread; the user presses Cancel while
+    // nothing arrives.
     void stalledBodyCancelledPromptly()
     {
         Rig rig;
         rig.server.setReply("/u/stall.bin", Reply{.body = pattern(100000), .stallAfter = 4096});
         QVERIFY(rig.open());
-        bool cancelRequested = false;
+        UpdateJob job(*rig.engine, [&](UpdateEngine& engine) {
+            return engine.downloadToFolder(rig.server.url("/u/stall.bin"), rig.dest());
+        });
         QElapsedTimer sinceCancel;
-        rig.engine->OnProgressCancel = [&](bool& cancel) { cancel = cancel || cancelRequested; };
-        rig.desktop.onProcessEvents = [&] {
-            // The user presses Cancel while nothing arrives.
-            if (!rig.progress.isEmpty() && !cancelRequested && !sinceCancel.isValid()) {
+        QObject::connect(rig.engine.get(), &UpdateEngine::fileProgressed, &job, [&] {
+            if (!sinceCancel.isValid()) {
                 sinceCancel.start();
-                QTimer::singleShot(300, [&] { cancelRequested = true; });
+                QTimer::singleShot(300, &job, [&] { job.cancel(); });
             }
-        };
-        QElapsedTimer overall;
-        overall.start();
-        QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/stall.bin"), rig.dest()));
-        QVERIFY(rig.engine->Cancelled);
+        });
+        QSignalSpy finished(&job, &UpdateJob::finished);
+        job.start();
+        QVERIFY(job.isRunning());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(rig.engine->isCancelled());
         QVERIFY2(sinceCancel.elapsed() < 300 + 1000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY(!job.isRunning());
         QVERIFY(rig.leftovers().isEmpty());
         QVERIFY(!QFile::exists(rig.dest() + "stall.bin"));
+        QCOMPARE(rig.progress.size(), 1);
+    }
+
+    // From a worker thread the window hears of the first block, then at most one in each short
+    // while, and always of the last.
+    void aJobReportsTheFirstAndTheLastBlock()
+    {
+        Rig rig;
+        const QByteArray body = pattern(400 * 4096 + 10);
+        rig.server.setReply("/u/big.bin", Reply{.body = body});
+        QVERIFY(rig.open());
+        UpdateJob job(*rig.engine, [&](UpdateEngine& engine) {
+            return engine.downloadToFolder(rig.server.url("/u/big.bin"), rig.dest());
+        });
+        QSignalSpy finished(&job, &UpdateJob::finished);
+        job.start();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.first().first().toBool());
+        QCOMPARE(readAll(rig.dest() + "big.bin"), body);
+        QVERIFY(!rig.progress.isEmpty() && rig.progress.size() < 400);
+        QCOMPARE(rig.progress.first().pos, 4096);
+        QCOMPARE(rig.progress.last().pos, body.size());
+        QCOMPARE(rig.progress.last().size, body.size());
+        QVERIFY(std::is_sorted(rig.progress.begin(), rig.progress.end(),
+                               [](const auto& a, const auto& b) { return a.pos < b.pos; }));
+    }
+
+    // What the engine would show while it works on the worker waits for the job's end, and
+    // comes before it.
+    void aJobShowsTheEnginesMessagesWhenItEnds()
+    {
+        Rig rig;
+        rig.engine->setStallTimeout(std::chrono::milliseconds(300));
+        rig.server.setReply("/u/silent.bin", Reply{.silent = true});
+        QVERIFY(rig.open());
+        UpdateJob job(*rig.engine, [&](UpdateEngine& engine) {
+            const bool arrived = engine.downloadToFolder(rig.server.url("/u/silent.bin"), rig.dest());
+            // Only its own thread may show anything.
+            rig.messagesWhileWorking = rig.desktop.messages.size();
+            return arrived;
+        });
+        QStringList seenAtEnd;
+        QObject::connect(&job, &UpdateJob::finished, [&] { seenAtEnd = rig.desktop.messages; });
+        QSignalSpy finished(&job, &UpdateJob::finished);
+        job.start();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(rig.messagesWhileWorking, 0);
+        QCOMPARE(seenAtEnd.size(), 1);
+        QVERIFY2(seenAtEnd.first().contains("0.3"), qPrintable(seenAtEnd.first()));
     }
 
     void stallTimesOut_data()
@@ -694,15 +744,15 @@ private slots:
         QFETCH(Reply, reply);
         QFETCH(int, boxes);
         Rig rig;
-        rig.engine->StallTimeout = std::chrono::milliseconds(700);
+        rig.engine->setStallTimeout(std::chrono::milliseconds(700));
         rig.server.setReply("/u/stall.bin", reply);
         QVERIFY(rig.open());
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!rig.engine->DownloadToFolder(rig.server.url("/u/stall.bin"), rig.dest()));
+        QVERIFY(!rig.engine->downloadToFolder(rig.server.url("/u/stall.bin"), rig.dest()));
         QVERIFY(timer.elapsed() >= 600 && timer.elapsed() < 5000);
         QCOMPARE(rig.desktop.messages.size(), boxes);
-        QVERIFY(!rig.engine->Cancelled);
+        QVERIFY(!rig.engine->isCancelled());
         QVERIFY(rig.leftovers().isEmpty());
     }
 
@@ -743,16 +793,16 @@ private slots:
         QVERIFY2(said.contains("ACCEPT"), said.constData());
 
         const QString address = QStringLiteral("https://127.0.0.1:%1/notes.txt").arg(port);
-        rig.engine->URL = address;
-        QVERIFY(rig.engine->OpenInternetConnection() == ConnectionOpen::Connected);
-        QVERIFY(!rig.engine->DownloadToFolder(address, rig.dest())); // self-signed: refused
+        rig.engine->setUrl(address);
+        QVERIFY(rig.engine->openInternetConnection() == ConnectionOpen::Connected);
+        QVERIFY(!rig.engine->downloadToFolder(address, rig.dest())); // self-signed: refused
         QCOMPARE(rig.desktop.messages.size(), 1);
         QVERIFY2(rig.desktop.messages.first().contains("certificate", Qt::CaseInsensitive),
                  qPrintable(rig.desktop.messages.first()));
 
-        rig.engine->CaCertificates = cert; // trusted: the same server is fine
-        QVERIFY(rig.engine->OpenInternetConnection() == ConnectionOpen::Connected);
-        QVERIFY(rig.engine->DownloadToFolder(address, rig.dest()));
+        rig.engine->setCaCertificates(cert); // trusted: the same server is fine
+        QVERIFY(rig.engine->openInternetConnection() == ConnectionOpen::Connected);
+        QVERIFY(rig.engine->downloadToFolder(address, rig.dest()));
         QCOMPARE(readAll(rig.dest() + "notes.txt"), QByteArray("secure"));
     }
 };

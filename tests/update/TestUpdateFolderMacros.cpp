@@ -39,7 +39,7 @@ private slots:
     {
         QFETCH(QString, folder);
         QFETCH(QString, normalized);
-        QCOMPARE(NormalizeFolder(folder), normalized);
+        QCOMPARE(::normalizeFolder(folder), normalized);
     }
 
     void folderForMacro_data()
@@ -66,7 +66,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, folder);
-        QCOMPARE(FolderForMacro(name, m_folders), folder);
+        QCOMPARE(::folderForMacro(name, m_folders), folder);
     }
 
     void expand_data()
@@ -101,7 +101,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expanded);
-        QCOMPARE(ExpandFolderMacros(text, m_folders), expanded);
+        QCOMPARE(::expandFolderMacros(text, m_folders), expanded);
     }
 
     void folderNameIsNeverExpandedAgain()
@@ -109,7 +109,7 @@ private slots:
         // A folder whose own name holds a macro is literal text: no second expansion, no endless loop.
         FakeFolders odd;
         odd.tempFolder = "/tmp/{TMP}";
-        QCOMPARE(ExpandFolderMacros("{TMP}/x", odd), QStringLiteral("/tmp/{TMP}/./x"));
+        QCOMPARE(::expandFolderMacros("{TMP}/x", odd), QStringLiteral("/tmp/{TMP}/./x"));
     }
 };
 

@@ -49,7 +49,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(QString, shown);
-        const TVersion version = ParseVersionText(text);
+        const TVersion version = parseVersionText(text);
         QCOMPARE(version.isValid(), valid);
         if (valid)
             QCOMPARE(version.text(), shown);
@@ -78,16 +78,16 @@ private slots:
         QFETCH(QString, offered);
         QFETCH(QString, installed);
         QFETCH(bool, newer);
-        QCOMPARE(ParseVersionText(offered).isNewerThan(ParseVersionText(installed)), newer);
+        QCOMPARE(parseVersionText(offered).isNewerThan(parseVersionText(installed)), newer);
     }
 
     void localFileVersion()
     {
         const QString path = m_dir.filePath("app");
         QVERIFY(WriteVersionedFile(path, {3, 2, 0, 28}));
-        QCOMPARE(LocalFileVersion(path).text(), QStringLiteral("3.2.0.28"));
-        QVERIFY(!LocalFileVersion(fileWith("plain", "no record here")).isValid());
-        QVERIFY(!LocalFileVersion(m_dir.filePath("missing")).isValid());
+        QCOMPARE(::localFileVersion(path).text(), QStringLiteral("3.2.0.28"));
+        QVERIFY(!::localFileVersion(fileWith("plain", "no record here")).isValid());
+        QVERIFY(!::localFileVersion(m_dir.filePath("missing")).isValid());
     }
 
     void fileNameFromUrl_data()
@@ -112,7 +112,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(QString, name);
-        QCOMPARE(FileNameFromURL(address), name);
+        QCOMPARE(::fileNameFromUrl(address), name);
     }
 
     void byteSum_data()
@@ -129,10 +129,10 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(qint32, sum);
-        QCOMPARE(FileByteSum(fileWith("sum", content)), sum);
+        QCOMPARE(fileByteSum(fileWith("sum", content)), sum);
     }
 
-    void byteSumOfMissingFile() { QCOMPARE(FileByteSum(m_dir.filePath("missing")), -1); }
+    void byteSumOfMissingFile() { QCOMPARE(fileByteSum(m_dir.filePath("missing")), -1); }
 
     void needsUpdate_data()
     {
@@ -220,7 +220,7 @@ private slots:
             path = m_dir.filePath("missing");
         }
         const QString pathBefore = path;
-        QCOMPARE(NeedsUpdate(newVersion, path, newSize, newCheckSum), needed);
+        QCOMPARE(::needsUpdate(newVersion, path, newSize, newCheckSum), needed);
         QCOMPARE(newVersion, versionAfter);
         QCOMPARE(path, localAfter == "=" ? pathBefore : localAfter);
     }
@@ -259,7 +259,7 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, time);
         QFETCH(QDateTime, expected);
-        QCOMPARE(ParseControlDate(date, time), expected);
+        QCOMPARE(parseControlDate(date, time), expected);
     }
 
     void localFileDate()
@@ -270,9 +270,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
         file.close();
-        QCOMPARE(LocalFileDate(path), written);
-        QCOMPARE(LocalFileDate(m_dir.filePath("missing")), UnknownDate());
-        QCOMPARE(LocalFileDate(QString()), UnknownDate());
+        QCOMPARE(::localFileDate(path), written);
+        QCOMPARE(::localFileDate(m_dir.filePath("missing")), unknownDate());
+        QCOMPARE(::localFileDate(QString()), unknownDate());
     }
 };
 

@@ -68,7 +68,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, key);
-        const PublicKey parsed = ParsePublicKey(text);
+        const PublicKey parsed = parsePublicKey(text);
         QCOMPARE(parsed.isValid(), !key.isEmpty());
         QCOMPARE(parsed.bytes, key);
         QCOMPARE(parsed.error.isEmpty(), !key.isEmpty());
@@ -76,7 +76,7 @@ private slots:
 
     void aSecretKeyGivenAsPublicKeyIsNamedInTheReason()
     {
-        const PublicKey parsed = ParsePublicKey(QString::fromLatin1(m_publisher.secretKey.toBase64()));
+        const PublicKey parsed = parsePublicKey(QString::fromLatin1(m_publisher.secretKey.toBase64()));
         QVERIFY2(parsed.error.contains(QLatin1String("secret key")), qPrintable(parsed.error));
     }
 
@@ -110,9 +110,9 @@ private slots:
         QFETCH(QByteArray, message);
         QFETCH(QByteArray, signature);
         QFETCH(bool, verifies);
-        const PublicKey publicKey = ParsePublicKey(QString::fromLatin1(key));
+        const PublicKey publicKey = parsePublicKey(QString::fromLatin1(key));
         QVERIFY2(publicKey.isValid(), qPrintable(publicKey.error));
-        QCOMPARE(VerifySignature(publicKey, message, signature), verifies);
+        QCOMPARE(verifySignature(publicKey, message, signature), verifies);
     }
 
     void signatures_data()
@@ -157,17 +157,17 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QByteArray, signature);
         QFETCH(bool, verifies);
-        const PublicKey key = ParsePublicKey(QString::fromLatin1(m_publisher.publicKey.toBase64()));
+        const PublicKey key = parsePublicKey(QString::fromLatin1(m_publisher.publicKey.toBase64()));
         QVERIFY(key.isValid());
-        QCOMPARE(VerifySignature(key, data, signature), verifies);
+        QCOMPARE(verifySignature(key, data, signature), verifies);
     }
 
     void aRefusedKeyVerifiesNothing()
     {
         const QByteArray signature = m_publisher.signatureBase64(kControlFile);
-        QVERIFY(!VerifySignature(ParsePublicKey(QString()), kControlFile, signature));
+        QVERIFY(!verifySignature(parsePublicKey(QString()), kControlFile, signature));
         PublicKey forged{m_publisher.publicKey, QStringLiteral("refused")};
-        QVERIFY(!VerifySignature(forged, kControlFile, signature));
+        QVERIFY(!verifySignature(forged, kControlFile, signature));
     }
 
     // FIPS 180-2 examples; the million bytes cross many read blocks of the file digest.
@@ -189,24 +189,24 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, digest);
-        QCOMPARE(Sha256Hex(bytes), digest);
+        QCOMPARE(sha256Hex(bytes), digest);
 
         const QString path = m_dir.filePath(QStringLiteral("release.bin"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), bytes.size());
         file.close();
-        QCOMPARE(FileSha256Hex(path), digest);
-        QVERIFY(FileMatchesDigest(path, digest));
+        QCOMPARE(fileSha256Hex(path), digest);
+        QVERIFY(fileMatchesDigest(path, digest));
     }
 
     void aFileThatCannotBeReadHasNoDigest()
     {
         const QString missing = m_dir.filePath(QStringLiteral("missing.bin"));
-        QCOMPARE(FileSha256Hex(missing), QString());
-        QVERIFY(!FileMatchesDigest(missing, QString()));
-        QVERIFY(!FileMatchesDigest(missing, Sha256Hex(QByteArray())));
-        QCOMPARE(FileSha256Hex(m_dir.path()), QString());
+        QCOMPARE(fileSha256Hex(missing), QString());
+        QVERIFY(!fileMatchesDigest(missing, QString()));
+        QVERIFY(!fileMatchesDigest(missing, sha256Hex(QByteArray())));
+        QCOMPARE(fileSha256Hex(m_dir.path()), QString());
     }
 
     void aChangedFileNoLongerMatches()
@@ -216,12 +216,12 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("abc");
         file.close();
-        const QString digest = FileSha256Hex(path);
-        QVERIFY(FileMatchesDigest(path, digest));
+        const QString digest = fileSha256Hex(path);
+        QVERIFY(fileMatchesDigest(path, digest));
         QVERIFY(file.open(QIODevice::Append));
         file.write("\n");
         file.close();
-        QVERIFY(!FileMatchesDigest(path, digest));
+        QVERIFY(!fileMatchesDigest(path, digest));
     }
 
     void digestComparison_data()
@@ -250,7 +250,7 @@ private slots:
     {
         QFETCH(QString, written);
         QFETCH(bool, matches);
-        QCOMPARE(DigestMatches(written, Sha256Hex("abc")), matches);
+        QCOMPARE(digestMatches(written, sha256Hex("abc")), matches);
     }
 };
 

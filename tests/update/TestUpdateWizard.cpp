@@ -5,18 +5,18 @@
 #include "update/UpdateWizardController.h"
 #include "update/UpdateWizardLauncher.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTest>
 
 using namespace ReleaseTest;
-using namespace WizardControls;
 
 namespace {
 using Step = FakeWizardView::Step;
 
-Step click(const QString& control)
+Step click(WizardButton button)
 {
-    return [control](FakeWizardView& view) { view.click(control); };
+    return [button](FakeWizardView& view) { view.click(button); };
 }
 
 Step untick(int item)
@@ -43,10 +43,12 @@ struct WizardRig : ReleaseRig
     UpdateWizardLauncher wizard{*engine, [this](UpdateWizardController& logic) {
                                     view = std::make_shared<FakeWizardView>(logic);
                                     view->steps = steps;
+                                    view->onChange = onChange;
                                     return view;
                                 }};
     std::shared_ptr<FakeWizardView> view;
     QQueue<Step> steps;
+    std::function<void(FakeWizardView&)> onChange;
 
     WizardRig()
     {
@@ -74,22 +76,20 @@ private slots:
     void theDialogsSettingsAndTexts()
     {
         WizardRig rig;
-        rig.wizard.AutoStart = false;
+        rig.wizard.setAutoStart(false);
         rig.run({});
         FakeWizardView& view = *rig.view;
         QCOMPARE(view.title, QString("Vorlix Pro Update"));
         QCOMPARE(view.font, QString("Verdana 9 bold"));
         QCOMPARE(view.pages, QList<WizardPage>{WizardPage::Start});
-        QCOMPARE(view.text(WelcomeLabel),
+        QCOMPARE(view.texts.Welcome,
                  QString("Press start to start checking for available application updates ..."));
-        QCOMPARE(view.text(StartButton), QString("Start"));
-        QCOMPARE(view.focus, StartButton);
-        QVERIFY(!view.isEnabled(GetUpdateButton));
-        QVERIFY(!view.isEnabled(AgreementNextButton));
-        QCOMPARE(view.text(RestartLabel), QString("Press restart to start the updated application."));
+        QCOMPARE(view.buttonText(WizardButton::Start), QString("Start"));
+        QVERIFY(view.focus == WizardButton::Start);
+        QVERIFY(!view.isEnabled(WizardButton::GetUpdate));
+        QVERIFY(!view.isEnabled(WizardButton::AgreementNext));
+        QCOMPARE(view.texts.RestartInfo, QString("Press restart to start the updated application."));
         QVERIFY2(rig.requested().isEmpty(), "without AutoStart nothing is checked until Start");
-        // The engine's callbacks are its own again once the dialog has gone.
-        QVERIFY(!rig.engine->OnFileProgress && !rig.engine->OnProgressCancel);
     }
 
     void versionPage_data()
@@ -151,43 +151,62 @@ private slots:
 
         // What the user sees during the pause before the check.
         QStringList duringPause;
-        rig.desktop.onProcessEvents = [&] {
-            if (duringPause.isEmpty() && rig.view)
-                duringPause << QString::number(static_cast<int>(rig.view->page))
-                            << rig.view->text(VersionInfoLabel)
-                            << (rig.view->isEnabled(GetUpdateButton) ? "enabled" : "disabled");
+        rig.onChange = [&](FakeWizardView& view) {
+            if (duringPause.isEmpty() && view.page == WizardPage::Version)
+                duringPause << QString::number(static_cast<int>(view.page)) << view.versionInfo
+                            << (view.isEnabled(WizardButton::GetUpdate) ? "enabled" : "disabled");
         };
         bool offeredEnabled = false;
-        QString focus;
+        std::optional<WizardButton> focus;
         // Exit, or the close box on an offered update: either way the connection and the control file go.
         rig.run({[&](FakeWizardView& view) {
-                     offeredEnabled = view.isEnabled(GetUpdateButton);
+                     offeredEnabled = view.isEnabled(WizardButton::GetUpdate);
                      focus = view.focus;
                  },
-                 button == "Exit" ? click(GetUpdateButton) : [](FakeWizardView& view) { view.closeBox(); }});
+                 button == "Exit" ? click(WizardButton::GetUpdate)
+                                  : [](FakeWizardView& view) { view.closeBox(); }});
         FakeWizardView& view = *rig.view;
         QCOMPARE(duringPause, (QStringList{"1", "", "disabled"}));
         QCOMPARE(view.pages, (QList<WizardPage>{WizardPage::Start, WizardPage::Version}));
-        QCOMPARE(view.text(VersionInfoLabel), label);
-        QCOMPARE(view.widths.value(VersionInfoLabel), 300);
-        QCOMPARE(view.text(GetUpdateButton), button);
-        QVERIFY(view.fitted.contains(GetUpdateButton));
+        QCOMPARE(view.versionInfo, label);
+        QCOMPARE(view.buttonText(WizardButton::GetUpdate), button);
         QVERIFY(offeredEnabled);
-        QCOMPARE(focus, GetUpdateButton);
+        QVERIFY(focus == WizardButton::GetUpdate);
         QVERIFY(!view.busy);
-        QCOMPARE(rig.engine->connectionErrors, ConnectionErrors::Silent);
+        QCOMPARE(rig.engine->connectionErrors(), ConnectionErrors::Silent);
         QVERIFY(rig.desktop.messages.isEmpty());
         QCOMPARE(view.faults, QStringList());
         QVERIFY(view.closed);
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isConnected());
         QVERIFY(!QFile::exists(rig.path("tmp/x.inf")));
+    }
+
+    // Nothing is fetched during the pause before the check: the close box closes at once.
+    void theCloseBoxDuringThePauseClosesAtOnce()
+    {
+        WizardRig rig;
+        rig.control("[update]\nunconditional=1\n");
+        bool closedAtOnce = false;
+        rig.onChange = [&](FakeWizardView& view) {
+            if (view.page == WizardPage::Version && !view.closed) {
+                view.closeBox();
+                closedAtOnce = view.closed;
+            }
+        };
+        QElapsedTimer timer;
+        timer.start();
+        rig.run({});
+        QVERIFY(closedAtOnce);
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(rig.requested().isEmpty());
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void noConnectionClosesWithoutAWord()
     {
         WizardRig rig;
         rig.network.online = false;
-        rig.engine->URL = QStringLiteral("http://localhost:%1/21214/updates/x.inf").arg(rig.server.port());
+        rig.engine->setUrl(QStringLiteral("http://localhost:%1/21214/updates/x.inf").arg(rig.server.port()));
         rig.control("[update]\nunconditional=1\n");
         rig.run({});
         QVERIFY(rig.view->closed);
@@ -201,24 +220,24 @@ private slots:
         rig.control("[update]\nunconditional=1\n[whatsnew]\nfile=@URL@notes.txt\n" + kThreeFiles);
         rig.serve("notes.txt", "Faster lists\r\nFewer clicks\r\n");
         QStringList itemsSeen;
-        QString focusAtEnd;
-        rig.run({click(GetUpdateButton),
+        std::optional<WizardButton> focusAtEnd;
+        rig.run({click(WizardButton::GetUpdate),
                  [&](FakeWizardView& view) {
-                     QCOMPARE(view.lines(WhatsNewMemo), (QStringList{"Faster lists", "Fewer clicks"}));
-                     QCOMPARE(view.text(WhatsNewLabel), QString("What's new"));
-                     QCOMPARE(view.focus, WhatsNewNextButton);
-                     view.click(ViewNotesInEditor);
+                     QCOMPARE(view.notes, (QStringList{"Faster lists", "Fewer clicks"}));
+                     QCOMPARE(view.texts.WhatsNew, QString("What's new"));
+                     QVERIFY(view.focus == WizardButton::WhatsNewNext);
+                     view.viewNotesInEditor();
                  },
-                 click(WhatsNewNextButton),
+                 click(WizardButton::WhatsNewNext),
                  [&](FakeWizardView& view) {
-                     for (const FakeWizardView::Item& item : view.items)
+                     for (const WizardComponent& item : view.items)
                          itemsSeen << QString("%1 %2 %3")
                                           .arg(item.text, item.ticked ? "ticked" : "unticked",
                                                item.changeable ? "changeable" : "fixed");
-                     QCOMPARE(view.focus, ComponentsNextButton);
+                     QVERIFY(view.focus == WizardButton::ComponentsNext);
                  },
-                 click(ComponentsNextButton), [&](FakeWizardView& view) { focusAtEnd = view.focus; },
-                 click(RestartButton)});
+                 click(WizardButton::ComponentsNext), [&](FakeWizardView& view) { focusAtEnd = view.focus; },
+                 click(WizardButton::Restart)});
         FakeWizardView& view = *rig.view;
         QCOMPARE(view.faults, QStringList());
         QCOMPARE(view.pages,
@@ -235,20 +254,20 @@ private slots:
         QCOMPARE(readAll(rig.path("app/fix/fix.dat")), QByteArray(6000, 'f'));
         // From the start of the downloads the total bar runs over the "filesize" values of the whole
         // release (the control file and the notes moved it too, unseen on their pages).
-        QCOMPARE(view.progress[TotalProgress].maximum, 10000);
+        QCOMPARE(view.totalProgress.maximum, 10000);
         const QList<qint64> total = view.totalPositions.mid(view.totalPositions.lastIndexOf(0));
         QVERIFY(total.size() > 3);
         QCOMPARE(total.last(), 10000);
         QVERIFY(std::is_sorted(total.begin(), total.end()));
-        QCOMPARE(view.progress[FileProgress].maximum, 6000);
-        QCOMPARE(view.text(FileLabel), QString("fix.dat"));
+        QCOMPARE(view.fileProgress.maximum, 6000);
+        QCOMPARE(view.fileName, QString("fix.dat"));
 
         // No application component: Exit, and the restart line emptied.
-        QCOMPARE(view.text(EndLabel), QString("Update completed ..."));
-        QCOMPARE(view.text(RestartButton), QString("Exit"));
-        QCOMPARE(view.text(RestartLabel), QString());
-        QCOMPARE(focusAtEnd, RestartButton);
-        QVERIFY(!rig.engine->Connected());
+        QCOMPARE(view.texts.UpdateComplete, QString("Update completed ..."));
+        QCOMPARE(view.buttonText(WizardButton::Restart), QString("Exit"));
+        QCOMPARE(view.restartInfo, QString());
+        QVERIFY(focusAtEnd == WizardButton::Restart);
+        QVERIFY(!rig.engine->isConnected());
         QVERIFY(view.closed);
         QVERIFY(rig.desktop.messages.isEmpty());
         QVERIFY(rig.startedUpdaters.isEmpty());
@@ -270,19 +289,19 @@ private slots:
                     QString(kThreeFiles).replace("descr=Read me", "descr=Read me\npreselect=0"));
         rig.serve("eula.txt", "\xEF\xBB\xBFTerms\n");
         QStringList captions;
-        rig.run({click(GetUpdateButton),
+        rig.run({click(WizardButton::GetUpdate),
                  [&](FakeWizardView& view) {
-                     QCOMPARE(view.lines(AgreementMemo), QStringList{"Terms"});
-                     QVERIFY(!view.isEnabled(AgreementNextButton));
-                     view.click(ViewAgreementInEditor);
-                     view.choose(DeclineRadio);
-                     captions << view.text(AgreementNextButton);
-                     view.choose(AcceptRadio);
-                     captions << view.text(AgreementNextButton);
-                     view.choose(accept ? AcceptRadio : DeclineRadio);
-                     captions << view.text(AgreementNextButton);
+                     QCOMPARE(view.agreement, QStringList{"Terms"});
+                     QVERIFY(!view.isEnabled(WizardButton::AgreementNext));
+                     view.viewAgreementInEditor();
+                     view.choose(false);
+                     captions << view.buttonText(WizardButton::AgreementNext);
+                     view.choose(true);
+                     captions << view.buttonText(WizardButton::AgreementNext);
+                     view.choose(accept);
+                     captions << view.buttonText(WizardButton::AgreementNext);
                  },
-                 click(AgreementNextButton), click(ComponentsNextButton)});
+                 click(WizardButton::AgreementNext), click(WizardButton::ComponentsNext)});
         FakeWizardView& view = *rig.view;
         QCOMPARE(captions, (QStringList{"Exit", "Next", accept ? "Next" : "Exit"}));
         QCOMPARE(rig.desktop.openedDocuments, QStringList{rig.path("tmp/eula.txt")});
@@ -292,7 +311,7 @@ private slots:
             QCOMPARE(view.pages,
                      (QList<WizardPage>{WizardPage::Start, WizardPage::Version, WizardPage::Agreement}));
             QCOMPARE(rig.requested().filter(".dat").size(), 0);
-            QVERIFY(!rig.engine->Connected());
+            QVERIFY(!rig.engine->isConnected());
             return;
         }
         QCOMPARE(view.pages,
@@ -312,7 +331,7 @@ private slots:
         rig.control("[update]\nunconditional=1\n[files]\ncount=2\n"
                     "[file1]\nurl=@URL@readme.txt\ndescr=Read me\ntargetdir={APP}\n"
                     "[file2]\nurl=@URL@lists.dat\ndescr=Lists\ntargetdir={APP}\n");
-        rig.run({click(GetUpdateButton), untick(0), untick(1), click(ComponentsNextButton)});
+        rig.run({click(WizardButton::GetUpdate), untick(0), untick(1), click(WizardButton::ComponentsNext)});
         QCOMPARE(rig.view->faults, QStringList());
         QCOMPARE(rig.desktop.messages, QStringList{kNoFiles});
         QVERIFY(rig.view->closed);
@@ -325,7 +344,7 @@ private slots:
     {
         WizardRig rig;
         rig.control("[update]\nunconditional=1\n" + kThreeFiles);
-        rig.run({click(GetUpdateButton), untick(0), untick(1), click(ComponentsNextButton)});
+        rig.run({click(WizardButton::GetUpdate), untick(0), untick(1), click(WizardButton::ComponentsNext)});
         QCOMPARE(rig.view->faults, QStringList{"item 1 cannot be changed"});
         QVERIFY(!rig.placed("doc/readme.txt"));
         QVERIFY(rig.placed("data/lists.dat"));
@@ -355,7 +374,7 @@ private slots:
         QFETCH(QStringList, messages);
         WizardRig rig;
         rig.control("[update]\nunconditional=1\n" + files);
-        rig.run({click(GetUpdateButton)});
+        rig.run({click(WizardButton::GetUpdate)});
         QCOMPARE(rig.view->pages, pages);
         QCOMPARE(rig.desktop.messages, messages);
     }
@@ -365,14 +384,14 @@ private slots:
         WizardRig rig;
         rig.serve("lists.dat", LocalHttpServer::Reply{.status = 404});
         rig.control("[update]\nunconditional=1\n" + kThreeFiles);
-        rig.run({click(GetUpdateButton), click(ComponentsNextButton)});
+        rig.run({click(WizardButton::GetUpdate), click(WizardButton::ComponentsNext)});
         QCOMPARE(rig.desktop.messages, QStringList{kFailed});
         QVERIFY(rig.view->closed);
         QCOMPARE(rig.view->pages.last(), WizardPage::Download);
         // One failed file refuses the release: the file before it is not put in place either.
         QVERIFY(!rig.placed("doc/readme.txt"));
         QVERIFY(!rig.placed("fix/fix.dat"));
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void cancelDuringASlowDownload()
@@ -381,26 +400,25 @@ private slots:
         rig.serve("lists.dat",
                   LocalHttpServer::Reply{.body = pattern(64 * 4096), .chunkSize = 4096, .chunkDelayMs = 20});
         rig.control("[update]\nunconditional=1\n" + kThreeFiles);
-        rig.desktop.onProcessEvents = [&] {
-            FakeWizardView& view = *rig.view;
-            if (view.page == WizardPage::Download && view.text(FileLabel) == "lists.dat" &&
-                view.progress[FileProgress].position > 0 && !view.closed)
-                view.click(CancelButton);
+        rig.onChange = [&](FakeWizardView& view) {
+            if (view.page == WizardPage::Download && view.fileName == "lists.dat" &&
+                view.fileProgress.position > 0 && !view.closed)
+                view.click(WizardButton::Cancel);
         };
-        rig.run({click(GetUpdateButton), click(ComponentsNextButton)});
+        rig.run({click(WizardButton::GetUpdate), click(WizardButton::ComponentsNext)});
         QCOMPARE(rig.desktop.messages, QStringList{kFailed});
         QVERIFY(rig.view->closed);
         QVERIFY2(!rig.placed("doc/readme.txt"), "a cancelled release installs nothing");
         QVERIFY(!rig.placed("data/lists.dat"));
         QVERIFY2(!rig.placed("fix/fix.dat"), "no file is fetched after a cancel");
         QVERIFY(rig.leftovers().isEmpty());
-        QVERIFY(rig.engine->Cancelled);
+        QVERIFY(rig.engine->isCancelled());
 
         // A later run in the same session starts afresh.
-        rig.desktop.onProcessEvents = nullptr;
+        rig.onChange = nullptr;
         rig.desktop.messages.clear();
         rig.serve("lists.dat", QByteArray(3000, 'l'));
-        rig.run({click(GetUpdateButton), click(ComponentsNextButton)});
+        rig.run({click(WizardButton::GetUpdate), click(WizardButton::ComponentsNext)});
         QCOMPARE(rig.view->pages.last(), WizardPage::End);
         QVERIFY(rig.desktop.messages.isEmpty());
         QVERIFY(rig.placed("data/lists.dat"));
@@ -413,17 +431,16 @@ private slots:
         rig.serve("lists.dat",
                   LocalHttpServer::Reply{.body = pattern(8 * 4096), .chunkSize = 4096, .chunkDelayMs = 10});
         rig.control("[update]\nunconditional=1\n" + kThreeFiles);
-        rig.desktop.onProcessEvents = [&] {
-            FakeWizardView& view = *rig.view;
+        rig.onChange = [&](FakeWizardView& view) {
             if (view.page == WizardPage::Download && !view.closed)
                 view.closeBox();
         };
-        rig.run({click(GetUpdateButton), click(ComponentsNextButton)});
+        rig.run({click(WizardButton::GetUpdate), click(WizardButton::ComponentsNext)});
         QVERIFY(rig.view->closed);
         QVERIFY2(!rig.view->pages.contains(WizardPage::End), "Restart is not offered");
         QCOMPARE(readAll(rig.path("app/data/lists.dat")), pattern(8 * 4096));
         QVERIFY(rig.placed("fix/fix.dat"));
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void queryAnsweredNoClosesBeforeAnyDownload()
@@ -433,13 +450,13 @@ private slots:
                     "[action]\nquery=Update now?\n" +
                     kThreeFiles);
         rig.desktop.answers.enqueue(false);
-        rig.run({click(GetUpdateButton)});
+        rig.run({click(WizardButton::GetUpdate)});
         QCOMPARE(rig.desktop.questions.size(), 1);
         QCOMPARE(rig.desktop.questions[0].text, QString("Update now?"));
         QVERIFY(rig.view->closed);
         QCOMPARE(rig.requested(), QStringList{"/21214/updates/x.inf"});
-        QVERIFY(!rig.engine->AppUpdate);
-        QVERIFY(!rig.engine->Connected());
+        QVERIFY(!rig.engine->isAppUpdate());
+        QVERIFY(!rig.engine->isConnected());
     }
 
     void restartHandsTheComponentsToTheUpdater()
@@ -450,12 +467,12 @@ private slots:
                     "appcomps=vorlix-pro\n[files]\ncount=1\n[file1]\nurl=@URL@vorlix-pro\n"
                     "descr=Program\ntargetdir={APP}\n");
         rig.desktop.answers << false << true;
-        rig.run({click(GetUpdateButton), click(ComponentsNextButton), click(RestartButton),
-                 click(RestartButton)});
+        rig.run({click(WizardButton::GetUpdate), click(WizardButton::ComponentsNext),
+                 click(WizardButton::Restart), click(WizardButton::Restart)});
         FakeWizardView& view = *rig.view;
         QCOMPARE(view.faults, QStringList());
-        QCOMPARE(view.text(RestartButton), QString("Restart"));
-        QCOMPARE(view.text(RestartLabel), QString("Press restart to start the updated application."));
+        QCOMPARE(view.buttonText(WizardButton::Restart), QString("Restart"));
+        QCOMPARE(view.restartInfo, QString("Press restart to start the updated application."));
         QCOMPARE(readAll(rig.path("tmp/vorlix-pro")), QByteArray("new program"));
         // No keeps the wizard on its last page; Yes starts the updater and ends the application.
         QCOMPARE(rig.desktop.questions.size(), 2);

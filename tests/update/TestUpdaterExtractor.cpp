@@ -34,7 +34,7 @@ private slots:
         old.write("an older updater");
         old.close();
 
-        const QString path = UpdaterExtractor::ExtractUpdater(dir.path());
+        const QString path = UpdaterExtractor::extractUpdater(dir.path());
         QCOMPARE(path, dir.filePath(QStringLiteral("wusetup.exe")));
         QCOMPARE(ReadAll(path), ReadAll(QString::fromUtf8(TestPaths::kUpdater)));
         QVERIFY(QFileInfo(path).isExecutable());
@@ -51,7 +51,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("no/such/folder"));
-        QVERIFY_THROWS_EXCEPTION(UpdaterExtractError, UpdaterExtractor::ExtractUpdater(missing));
+        QVERIFY_THROWS_EXCEPTION(UpdaterExtractError, UpdaterExtractor::extractUpdater(missing));
     }
 
     // A damaged resource fails and leaves neither file behind, nor touches an earlier updater.
@@ -80,7 +80,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        QVERIFY_THROWS_EXCEPTION(UpdaterExtractError, UpdaterExtractor::ExtractUpdater(out, resource));
+        QVERIFY_THROWS_EXCEPTION(UpdaterExtractError, UpdaterExtractor::extractUpdater(out, resource));
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"wusetup.exe"});
         QCOMPARE(ReadAll(out + QStringLiteral("/wusetup.exe")), QByteArray("old"));
     }
@@ -89,7 +89,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(UpdaterExtractError,
-                                 UpdaterExtractor::ExtractUpdater(dir.path(), QStringLiteral(":/NO_SUCH")));
+                                 UpdaterExtractor::extractUpdater(dir.path(), QStringLiteral(":/NO_SUCH")));
     }
 };
 

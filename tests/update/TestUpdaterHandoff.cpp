@@ -49,16 +49,16 @@ struct Rig
         folders.documentsFolder = root.filePath("docs");
         folders.currentFolder = root.filePath("app");
         engine = std::make_unique<UpdateEngine>(desktop, network, folders);
-        engine->AppName = "app";
-        engine->AppParams = " ";
-        engine->AppComponents = "app";
-        engine->Handoff.processId = [] { return qint64(4321); };
-        engine->Handoff.start = [this](const QString& updater, const QString& parameters,
-                                       const QString& folder) {
+        engine->setAppName("app");
+        engine->setAppParams(" ");
+        engine->setAppComponents("app");
+        engine->handoff().processId = [] { return qint64(4321); };
+        engine->handoff().start = [this](const QString& updater, const QString& parameters,
+                                         const QString& folder) {
             starts.append({updater, parameters, folder});
             return true;
         };
-        engine->Handoff.terminate = [this] { ++terminations; };
+        engine->handoff().terminate = [this] { ++terminations; };
     }
 };
 
@@ -88,10 +88,10 @@ private slots:
         QFETCH(bool, componentDownloaded);
         QFETCH(bool, needed);
         Rig rig;
-        rig.engine->AppUpdate = appUpdate;
-        rig.engine->Cancelled = cancelled;
-        rig.engine->ComponentDownloaded = componentDownloaded;
-        QCOMPARE(rig.engine->RestartNeeded(), needed);
+        rig.engine->setAppUpdate(appUpdate);
+        rig.engine->setCancelled(cancelled);
+        rig.engine->setComponentDownloaded(componentDownloaded);
+        QCOMPARE(rig.engine->isRestartNeeded(), needed);
     }
 
     // The exact text, and that the updater's own splitting gets every part back.
@@ -129,7 +129,7 @@ private slots:
         QFETCH(QString, components);
         QFETCH(QString, expected);
         const QString text =
-            UpdaterHandoff::Parameters({1234, logging, current, "app.exe", appParams, "/Temp", components});
+            UpdaterHandoff::parameters({1234, logging, current, "app.exe", appParams, "/Temp", components});
         QCOMPARE(text, expected);
 
         const auto line = updater::UpdaterCommandLine::FromParameters(
@@ -162,15 +162,12 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(bool, handedOff);
         Rig rig;
-        rig.engine->SilentRestart = silent;
-        rig.engine->LogFileName = "handoff.log";
+        rig.engine->setSilentRestart(silent);
+        rig.engine->setLogFileName("handoff.log");
         rig.desktop.answers.enqueue(answer);
-        rig.engine->OnProgressCancel = [cancel](bool& flag) {
-            QVERIFY(!flag);
-            flag = cancel;
-        };
+        rig.engine->setCancelled(cancel);
 
-        rig.engine->RestartThroughUpdater();
+        rig.engine->restartThroughUpdater();
 
         QCOMPARE(rig.desktop.questions.size(), asked ? 1 : 0);
         if (asked) {
@@ -201,9 +198,9 @@ private slots:
     void unwritableTemporaryFolderStopsTheHandoff()
     {
         Rig rig;
-        rig.engine->SilentRestart = true;
+        rig.engine->setSilentRestart(true);
         rig.folders.tempFolder = rig.root.filePath("no/such/folder");
-        QVERIFY_THROWS_EXCEPTION(UpdaterExtractError, rig.engine->RestartThroughUpdater());
+        QVERIFY_THROWS_EXCEPTION(UpdaterExtractError, rig.engine->restartThroughUpdater());
         QVERIFY(rig.starts.isEmpty());
         QCOMPARE(rig.terminations, 0);
         QVERIFY(!QFileInfo::exists(rig.root.filePath("docs/WUPDATE.INI")));
@@ -216,7 +213,7 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
         const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
-        QCOMPARE(UpdaterHandoff::WriteConfig(QString(), "WUPDATE.LOG"), QString("WUPDATE.INI"));
+        QCOMPARE(UpdaterHandoff::writeConfig(QString(), "WUPDATE.LOG"), QString("WUPDATE.INI"));
         QCOMPARE(ReadAll(dir.filePath("WUPDATE.INI")), QByteArray("[CONFIG]\r\nLOGFILENAME=WUPDATE.LOG\r\n"));
     }
 };

@@ -139,29 +139,29 @@ private slots:
         folders.documentsFolder = documents;
         folders.currentFolder = app;
         UpdateEngine engine(desktop, network, folders);
-        engine.URL = server.url("/updates/vorlix.inf");
-        engine.Logging = logging;
-        engine.LogFileName = "handoff.log";
-        engine.Handoff.processId = [&running] { return running.processId(); };
+        engine.setUrl(server.url("/updates/vorlix.inf"));
+        engine.setLogging(logging);
+        engine.setLogFileName("handoff.log");
+        engine.handoff().processId = [&running] { return running.processId(); };
         int quits = 0;
-        engine.Handoff.terminate = [&quits] { ++quits; };
+        engine.handoff().terminate = [&quits] { ++quits; };
 
-        QCOMPARE(engine.OpenInternetConnection(), ConnectionOpen::Connected);
-        QVERIFY(engine.FetchControlFile());
-        QVERIFY(engine.EvaluateUpdate() != UpdateVerdict::NoUpdate);
-        QCOMPARE(engine.LoadFileList(), 2);
-        engine.FilterFileList();
-        QCOMPARE(engine.FileList.count(), 2);
+        QCOMPARE(engine.openInternetConnection(), ConnectionOpen::Connected);
+        QVERIFY(engine.fetchControlFile());
+        QVERIFY(engine.evaluateUpdate() != UpdateVerdict::NoUpdate);
+        QCOMPARE(engine.loadFileList(), 2);
+        engine.filterFileList();
+        QCOMPARE(engine.fileList().count(), 2);
         // An application component stays in the temporary folder for the updater, and the release's
         // other file waits with it, so that both are switched together once the application has ended.
-        QVERIFY(ReleaseInstaller(engine).DownloadFileList());
-        QVERIFY(engine.ComponentDownloaded);
-        QVERIFY(QFileInfo::exists(engine.TempFolder() + "vorlix-app"));
+        QVERIFY(ReleaseInstaller(engine).downloadFileList());
+        QVERIFY(engine.isComponentDownloaded());
+        QVERIFY(QFileInfo::exists(engine.tempFolder() + "vorlix-app"));
         QVERIFY(!QFileInfo::exists(app + "/data/lists.dat"));
-        engine.CloseInternetConnection();
-        QVERIFY(engine.RestartNeeded());
+        engine.closeInternetConnection();
+        QVERIFY(engine.isRestartNeeded());
 
-        engine.RestartThroughUpdater();
+        engine.restartThroughUpdater();
         QCOMPARE(desktop.questions.size(), application.contains("silentrestart=1") ? 0 : 1);
         QCOMPARE(quits, 1);
 
