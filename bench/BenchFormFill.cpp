@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing one row into the real view's form and reading the form back, against the local
+// directory's form with the sample catalog: the view's one-script fill against the same fill
+// composed of the synchronous operations (look-ups, attributes, the change event, read-backs),
+// each waited for in turn. The page is quiet, so neither waits for the page to settle.
+
+#include "RealFormBench.h"
+
+#include <QEventLoop>
+
+namespace {
+
+WebEngineBrowserView* g_view = nullptr;
+FormFill g_fills[2];
+
+FormFill rowFill(const Carnival& carnival)
+{
+    FormFill fill;
+    fill.submitButton = QStringLiteral("btn");
+    fill.carnivalSelect = QStringLiteral("id");
+    fill.categorySelect = QStringLiteral("category");
+    fill.carnivalRef = QString::number(carnival.ref);
+    fill.categoryRef =
+        carnival.categories.isEmpty() ? QStringLiteral("0") : QString::number(carnival.categories.last().ref);
+    fill.fields = {{QStringLiteral("blog_name"), QStringLiteral("A blog")},
+                   {QStringLiteral("blog_url"), QStringLiteral("http://blog.test/")},
+                   {QStringLiteral("title"), QStringLiteral("A post")},
+                   {QStringLiteral("post_url"), QStringLiteral("http://blog.test/a-post")}};
+    return fill;
+}
+
+// Two carnivals with categories, taken in turn, so that every fill changes the drop-downs.
+void chooseRows(const CarnivalCatalog& catalog)
+{
+    int found = 0;
+    for (const Carnival& carnival : catalog.carnivals())
+        if (!carnival.categories.isEmpty() && found < 2)
+            g_fills[found++] = rowFill(carnival);
+}
+
+template <typename Fill> void measure(benchmark::State& state, Fill fill)
+{
+    int row = 0;
+    bool ready = true;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QObject context;
+        fill(g_fills[row++ % 2], &context, [&](const FormState& filled) {
+            ready = ready && filled.ready;
+            loop.quit();
+        });
+        loop.exec();
+    }
+    if (!ready)
+        state.SkipWithError("a fill did not find the form ready");
+}
+
+void BM_FillOneScript(benchmark::State& state)
+{
+    measure(state, [](const FormFill& fill, QObject* context, auto done) { g_view->fillForm(fill, context, done); });
+}
+BENCHMARK(BM_FillOneScript)->Unit(benchmark::kMillisecond);
+
+void BM_FillOfSynchronousOperations(benchmark::State& state)
+{
+    measure(state, [](const FormFill& fill, QObject* context, auto done) {
+        g_view->BrowserView::fillForm(fill, context, done);
+    });
+}
+BENCHMARK(BM_FillOfSynchronousOperations)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const CarnivalCatalog catalog = CarnivalCatalog::sample();
+    chooseRows(catalog);
+    return RunWithRealForm(
+        argc, argv, catalog, [](WebEngineBrowserView& view, const CarnivalDirectory&) { g_view = &view; },
+        [] { g_view = nullptr; });
+}
