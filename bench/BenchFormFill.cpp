@@ -7,6 +7,8 @@
 #include "RealFormBench.h"
 
 #include <QEventLoop>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 
@@ -57,7 +59,8 @@ template <typename Fill> void measure(benchmark::State& state, Fill fill)
 
 void BM_FillOneScript(benchmark::State& state)
 {
-    measure(state, [](const FormFill& fill, QObject* context, auto done) { g_view->fillForm(fill, context, done); });
+    measure(state,
+            [](const FormFill& fill, QObject* context, auto done) { g_view->fillForm(fill, context, done); });
 }
 BENCHMARK(BM_FillOneScript)->Unit(benchmark::kMillisecond);
 
@@ -68,6 +71,18 @@ void BM_FillOfSynchronousOperations(benchmark::State& state)
     });
 }
 BENCHMARK(BM_FillOfSynchronousOperations)->Unit(benchmark::kMillisecond);
+
+// The floor: one script round trip that does nothing.
+void BM_ScriptRoundTrip(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QEventLoop loop;
+        g_view->widget()->page()->runJavaScript(QStringLiteral("1"), 1,
+                                                [&](const QVariant&) { loop.quit(); });
+        loop.exec();
+    }
+}
+BENCHMARK(BM_ScriptRoundTrip)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
