@@ -72,6 +72,24 @@ void BM_FillOfSynchronousOperations(benchmark::State& state)
 }
 BENCHMARK(BM_FillOfSynchronousOperations)->Unit(benchmark::kMillisecond);
 
+// A row as the run writes it: the form loads, then the fill waits for the page to be quiet for the
+// argument's milliseconds (FormFill's default is 300) and writes it.
+void BM_LoadThenFill(benchmark::State& state)
+{
+    int row = 0;
+    const QString url = g_view->url();
+    for (auto _ : state) {
+        WebTestSupport::navigateAndWait(*g_view, url);
+        QEventLoop loop;
+        QObject context;
+        FormFill fill = g_fills[row++ % 2];
+        fill.quietMs = static_cast<int>(state.range(0));
+        g_view->fillForm(fill, &context, [&](const FormState&) { loop.quit(); });
+        loop.exec();
+    }
+}
+BENCHMARK(BM_LoadThenFill)->Arg(0)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The floor: one script round trip that does nothing.
 void BM_ScriptRoundTrip(benchmark::State& state)
 {

@@ -51,6 +51,8 @@ bool failedBeforeRequest(const QWebEngineLoadingInfo& info)
 constexpr quint32 kScriptWorld = QWebEngineScript::ApplicationWorld;
 // How often a fill whose page is not ready yet is tried again.
 constexpr int kFillRetryMs = 100;
+// Added to the time a page still needs to have been quiet, so that the next try does not come early.
+constexpr int kQuietSlackMs = 5;
 
 // A page that never opens another window: Ctrl+N, target=_blank and window.open stay in the view.
 // It tells whether the main frame's navigation posts a form (or may: a move through the history).
@@ -288,8 +290,10 @@ const chosen = carnival.selectedIndex >= 0 ? carnival.options[carnival.selectedI
 state.carnival = carnival.value;
 state.carnivalDisabled = !!chosen && (chosen.disabled || !!(chosen.parentElement && chosen.parentElement.disabled));
 state.category = category ? category.value : '';
-state.ready = optionsCame && pending === 0 && quietFor >= F.quietMs
-    && (F.carnivalRef === '' || (state.carnival === F.carnivalRef && (wanted === '0' || state.category === wanted)));
+const asked = F.carnivalRef === '' || (state.carnival === F.carnivalRef && (wanted === '0' || state.category === wanted));
+state.ready = optionsCame && asked && pending === 0 && quietFor >= F.quietMs;
+// Waiting for nothing but the quiet: the next try may come as soon as the quiet is long enough.
+state.quietIn = optionsCame && asked && pending === 0 && !state.ready ? Math.ceil(F.quietMs - quietFor) : 0;
 
 const visible = (el) => !!(el.offsetWidth || el.offsetHeight || el.getClientRects().length);
 const seen = new Set();
@@ -436,9 +440,11 @@ private:
     void answered(const std::optional<QVariant>& answer)
     {
         // No answer: the page went away or holds no document; the form is not there to fill.
-        FormState state = answer ? toFormState(answer->toMap()) : FormState{};
+        const QVariantMap found = answer ? answer->toMap() : QVariantMap{};
+        FormState state = toFormState(found);
         if (state.found && !state.ready && m_clock.elapsed() < m_limitMs) {
-            m_retry.start(kFillRetryMs);
+            const int quietIn = found.value(QStringLiteral("quietIn")).toInt();
+            m_retry.start(quietIn > 0 ? quietIn + kQuietSlackMs : kFillRetryMs);
             return;
         }
         if (!state.found)
