@@ -225,8 +225,9 @@ const char kQuietWatch[] = R"JS(
     const send = XMLHttpRequest.prototype.send;
     XMLHttpRequest.prototype.send = function (...args) {
         ++pending;
-        this.addEventListener('loadend', settle, { once: true });
-        try { return send.apply(this, args); } catch (e) { this.removeEventListener('loadend', settle); settle(); throw e; }
+        const ended = () => settle();
+        this.addEventListener('loadend', ended, { once: true });
+        try { return send.apply(this, args); } catch (e) { this.removeEventListener('loadend', ended); settle(); throw e; }
     };
     document.addEventListener('vorlix-quiet-ask', () => {
         observer.takeRecords();
