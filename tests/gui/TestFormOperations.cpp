@@ -57,9 +57,11 @@ private slots:
     void cleanupTestCase();
     void fillSubmitAndAnswer_data();
     void fillSubmitAndAnswer();
+    void withoutDocumentNothingIsFilledOrRead();
 
 private:
     FormState fill(const FormFill& fill);
+    bool submit();
     CarnivalDirectory m_directory{testCatalog()};
     std::unique_ptr<WebEngineBrowserView> m_view;
 };
@@ -85,6 +87,15 @@ FormState TestFormOperations::fill(const FormFill& fill)
     m_view->fillForm(fill, &context, [&](const FormState& filled) { state = filled; });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(state.has_value(), kWaitMs); }();
     return state.value_or(FormState{});
+}
+
+bool TestFormOperations::submit()
+{
+    QObject context;
+    std::optional<bool> clicked;
+    m_view->submitForm(&context, [&](bool done) { clicked = done; });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(clicked.has_value(), kWaitMs); }();
+    return clicked.value_or(false);
 }
 
 void TestFormOperations::fillSubmitAndAnswer_data()
@@ -219,12 +230,8 @@ void TestFormOperations::fillSubmitAndAnswer()
     if (!ready || disabled)
         return; // a caller sends nothing the form does not hold as asked
 
-    QObject context;
-    std::optional<bool> clicked;
     QSignalSpy loads(m_view.get(), &BrowserView::loadFinished);
-    m_view->submitForm(&context, [&](bool done) { clicked = done; });
-    QTRY_VERIFY_WITH_TIMEOUT(clicked.has_value(), kWaitMs);
-    if (!*clicked) {
+    if (!submit()) {
         QVERIFY(answer.isEmpty());
         QTest::qWait(300);
         QVERIFY(loads.isEmpty());
@@ -234,6 +241,7 @@ void TestFormOperations::fillSubmitAndAnswer()
     QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty() && !m_view->isBusy(), kWaitMs);
     QCOMPARE(m_view->lastLoad().httpStatus, 200);
 
+    QObject context;
     std::optional<PageAnswer> read;
     bool answered = false;
     m_view->requestAnswer({QStringLiteral(".error"), QStringLiteral("[role=alert]")},
@@ -249,6 +257,8 @@ void TestFormOperations::fillSubmitAndAnswer()
     else
         QCOMPARE(read->messages, QStringList{answer});
 
+    // The filled form went with the page it was on: a second submit sends nothing.
+    QVERIFY(!submit());
     const QList<Submission> submissions = m_directory.submissions();
     QCOMPARE(submissions.size(), sent ? 1 : 0);
     if (!sent)
@@ -261,6 +271,28 @@ void TestFormOperations::fillSubmitAndAnswer()
     if (features.testFlag(Feature::ScriptedToken))
         QCOMPARE(post.fields.value(QStringLiteral("token")), m_directory.token());
     QVERIFY(!post.fields.contains(QStringLiteral("q")));
+}
+
+void TestFormOperations::withoutDocumentNothingIsFilledOrRead()
+{
+    QVERIFY(WebTestSupport::navigateAndWait(*m_view,
+                                            m_directory.baseUrl() + QStringLiteral("/bc/submissions.json")));
+    FormFill request;
+    request.submitButton = QStringLiteral("btn");
+    request.carnivalSelect = QStringLiteral("id");
+    request.carnivalRef = QStringLiteral("12");
+    QVERIFY(!fill(request).found);
+    QVERIFY(!submit());
+
+    QObject context;
+    bool answered = false;
+    std::optional<PageAnswer> read = PageAnswer{};
+    m_view->requestAnswer({}, {}, &context, [&](const std::optional<PageAnswer>& page) {
+        read = page;
+        answered = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, kWaitMs);
+    QVERIFY(!read.has_value());
 }
 
 QTEST_MAIN(TestFormOperations)
