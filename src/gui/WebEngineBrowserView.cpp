@@ -49,6 +49,7 @@ bool failedBeforeRequest(const QWebEngineLoadingInfo& info)
 // Our scripts run in their own world: the page's scripts neither see nor disturb the handle
 // registry, while events we dispatch still reach the page's own handlers.
 constexpr quint32 kScriptWorld = QWebEngineScript::ApplicationWorld;
+constexpr int kWakeIntervalMs = 50;
 // How often a fill whose page is not ready yet is tried again.
 constexpr int kFillRetryMs = 100;
 // Added to the time a page still needs to have been quiet, so that the next try does not come early.
@@ -757,6 +758,13 @@ QVariant WebEngineBrowserView::waitForAnswer(const QString& script)
         timeout.setSingleShot(true);
         connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
         timeout.start(m_answerTimeoutMs);
+        // Waited for inside a handler that a posted event runs (the queued load report's
+        // pageLoaded handlers scroll the form), the engine's answer at times sits among the posted
+        // events unseen by this loop until the time limit: wake it. It goes once no page
+        // operation is waited for inside such a handler.
+        QTimer wake;
+        connect(&wake, &QTimer::timeout, &loop, [] { QCoreApplication::sendPostedEvents(); });
+        wake.start(kWakeIntervalMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     pending->loop = nullptr;
