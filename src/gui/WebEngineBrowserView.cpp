@@ -49,7 +49,11 @@ bool failedBeforeRequest(const QWebEngineLoadingInfo& info)
 // Our scripts run in their own world: the page's scripts neither see nor disturb the handle
 // registry, while events we dispatch still reach the page's own handlers.
 constexpr quint32 kScriptWorld = QWebEngineScript::ApplicationWorld;
-constexpr int kWakeIntervalMs = 50;
+
+// A load is reported from a timer, never from a posted call (which a zero delay would be): a
+// handler of the report may wait for a page operation, and a wait nested in the dispatch of posted
+// events at times misses the engine's answer, which comes as a posted event itself.
+constexpr int kReportDelayMs = 1;
 // How often a fill whose page is not ready yet is tried again.
 constexpr int kFillRetryMs = 100;
 // Added to the time a page still needs to have been quiet, so that the next try does not come early.
@@ -600,13 +604,10 @@ void WebEngineBrowserView::onLoadFinished(bool ok)
     if (!ok) {
         // The engine's loading information may follow the signal: report once it is in.
         QPointer<WebEngineBrowserView> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, load] {
-                if (self)
-                    self->finishLoad(load, false, false);
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(kReportDelayMs, this, [self, load] {
+            if (self)
+                self->finishLoad(load, false, false);
+        });
         return;
     }
     // Whether the page is an HTML document is the page's to say; ask before reporting the load.
@@ -616,8 +617,8 @@ void WebEngineBrowserView::onLoadFinished(bool ok)
             // Handlers of the load run page operations of their own, which
             // cannot be waited for inside this callback: report afterwards.
             const bool isHtml = answer.toBool();
-            QMetaObject::invokeMethod(
-                self, [self, load, isHtml] { self->finishLoad(load, true, isHtml); }, Qt::QueuedConnection);
+            QTimer::singleShot(kReportDelayMs, self,
+                               [self, load, isHtml] { self->finishLoad(load, true, isHtml); });
         });
 }
 
@@ -762,9 +763,6 @@ QVariant WebEngineBrowserView::waitForAnswer(const QString& script)
         // pageLoaded handlers scroll the form), the engine's answer at times sits among the posted
         // events unseen by this loop until the time limit: wake it. It goes once no page
         // operation is waited for inside such a handler.
-        QTimer wake;
-        connect(&wake, &QTimer::timeout, &loop, [] { QCoreApplication::sendPostedEvents(); });
-        wake.start(kWakeIntervalMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     pending->loop = nullptr;
