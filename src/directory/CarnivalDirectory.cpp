@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
+#include <QUuid>
 
 #include <httplib.h>
 
@@ -27,6 +29,17 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr const char* kFormPath = "/bc/submit.php";
 constexpr const char* kSubmissionsPath = "/bc/submissions.json";
 constexpr const char* kLoginPath = "/login";
+constexpr const char* kThanksPath = "/bc/thanks.php";
+const char* const kErrorPage = R"(<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Error - Blog Carnival</title></head>
+<body><h1>Error</h1><div class="error" role="alert">The submission could not be saved. Please try again later.</div>
+</body></html>
+)";
+const char* const kBadTokenPage = R"(<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Forbidden - Blog Carnival</title></head>
+<body><h1>Forbidden</h1><p class="error">The form has expired or its security token is missing.</p>
+</body></html>
+)";
 const char* const kLoginPage = R"(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Log in - Blog Carnival</title></head>
 <body><h1>Log in</h1><p>Please log in to submit your post.</p>
@@ -159,6 +172,12 @@ public:
         m_failures.clear();
         m_behaviours.clear();
     }
+    void setPageFeatures(PageFeatures features)
+    {
+        std::lock_guard lock(m_mutex);
+        m_features = features;
+    }
+    QString token() const { return m_token; }
     void setBehaviour(qint64 ref, Behaviour behaviour)
     {
         std::lock_guard lock(m_mutex);
@@ -170,9 +189,12 @@ public:
 
 private:
     void route(httplib::Server& http);
-    void serveForm(httplib::Response& response, int status, const ServedForm& shown);
+    void serveForm(httplib::Response& response, int status, const ShownForm& shown);
     void handlePost(const httplib::Request& request, httplib::Response& response);
     void serveSubmissions(httplib::Response& response);
+    void serveThanks(const httplib::Request& request, httplib::Response& response);
+    void serveCarnivals(httplib::Response& response);
+    void serveCategories(const httplib::Request& request, httplib::Response& response);
     void serveUpdateFile(const httplib::Request& request, httplib::Response& response);
     void record(const Submission& submission);
     void waitAnswerDelay();
@@ -192,6 +214,8 @@ private:
     };
     QMap<qint64, Failure> m_failures;
     QMap<qint64, Behaviour> m_behaviours;
+    PageFeatures m_features;
+    const QString m_token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString m_baseUrl;
     QString m_error;
 
@@ -260,10 +284,21 @@ void CarnivalDirectory::Server::stop()
 void CarnivalDirectory::Server::route(httplib::Server& http)
 {
     http.Get(kFormPath, [this](const httplib::Request&, httplib::Response& response) {
-        serveForm(response, 200, ServedForm());
+        serveForm(response, 200, ShownForm());
     });
     http.Post(kFormPath, [this](const httplib::Request& request, httplib::Response& response) {
         handlePost(request, response);
+    });
+    http.Get(kThanksPath, [this](const httplib::Request& request, httplib::Response& response) {
+        serveThanks(request, response);
+    });
+    http.Get("/bc/carnivals.json",
+             [this](const httplib::Request&, httplib::Response& response) { serveCarnivals(response); });
+    http.Get("/bc/categories.json", [this](const httplib::Request& request, httplib::Response& response) {
+        serveCategories(request, response);
+    });
+    http.Get("/bc/token", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(m_token.toStdString(), kText);
     });
     http.Get(kLoginPath, [](const httplib::Request&, httplib::Response& response) {
         response.set_content(kLoginPage, kHtml);
@@ -298,15 +333,21 @@ void CarnivalDirectory::Server::route(httplib::Server& http)
         });
 }
 
-void CarnivalDirectory::Server::serveForm(httplib::Response& response, int status, const ServedForm& shown)
+void CarnivalDirectory::Server::serveForm(httplib::Response& response, int status, const ShownForm& shown)
 {
     QByteArray page;
     {
         std::lock_guard lock(m_mutex);
-        ServedForm state = shown;
+        ShownForm state = shown;
         for (auto it = m_behaviours.cbegin(); it != m_behaviours.cend(); ++it)
             if (it.value() == Behaviour::Closed)
                 state.closed.insert(it.key());
+        state.scriptedOptions = m_features.testFlag(PageFeature::ScriptedOptions);
+        state.scriptedToken = m_features.testFlag(PageFeature::ScriptedToken);
+        state.captcha = m_features.testFlag(PageFeature::Captcha);
+        state.searchForm = m_features.testFlag(PageFeature::SearchForm);
+        if (m_features.testFlag(PageFeature::RenamedPermalink))
+            state.permalinkField = QStringLiteral("permalink");
         page = SubmitForm::render(m_catalog, state);
     }
     response.status = status;
@@ -315,9 +356,23 @@ void CarnivalDirectory::Server::serveForm(httplib::Response& response, int statu
 
 void CarnivalDirectory::Server::handlePost(const httplib::Request& request, httplib::Response& response)
 {
-    ServedForm state;
+    ShownForm state;
     state.fields = postedFields(request);
     state.noticeIsError = true;
+    PageFeatures features;
+    {
+        std::lock_guard lock(m_mutex);
+        features = m_features;
+    }
+    if (features.testFlag(PageFeature::ScriptedToken) &&
+        state.fields.value(QStringLiteral("token")) != m_token) {
+        response.status = 403;
+        response.set_content(kBadTokenPage, kHtml);
+        return;
+    }
+    const QString postUrl =
+        state.fields.value(features.testFlag(PageFeature::RenamedPermalink) ? QStringLiteral("permalink")
+                                                                            : QStringLiteral("post_url"));
 
     const bool hasCarnival = state.fields.contains(QStringLiteral("id"));
     const QString carnivalText = state.fields.value(QStringLiteral("id"));
@@ -338,6 +393,12 @@ void CarnivalDirectory::Server::handlePost(const httplib::Request& request, http
     state.category = categoryRef;
     if (carnivalRef == 0) {
         state.notice = QStringLiteral("Please select a carnival.");
+        return serveForm(response, 200, state);
+    }
+    if (features.testFlag(PageFeature::Captcha) &&
+        state.fields.value(QStringLiteral("captcha")).trimmed() != QLatin1String("7")) {
+        state.fields.remove(QStringLiteral("captcha"));
+        state.notice = QStringLiteral("Please answer the question: What is 3 + 4?");
         return serveForm(response, 200, state);
     }
 
@@ -383,17 +444,29 @@ void CarnivalDirectory::Server::handlePost(const httplib::Request& request, http
         state.notice = QStringLiteral("The carnival %1 is closed.").arg(carnivalName);
         return serveForm(response, 400, state);
     case Behaviour::CutAnswer:
-        record({carnivalRef, categoryRef, state.fields.value(QStringLiteral("post_url")), state.fields,
-                QDateTime::currentDateTimeUtc()});
+        record({carnivalRef, categoryRef, postUrl, state.fields, QDateTime::currentDateTimeUtc()});
         // The headers promise a page; none follows and the connection closes.
         response.set_content_provider(4096, kHtml, [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+    case Behaviour::RedirectAfterPost:
+        record({carnivalRef, categoryRef, postUrl, state.fields, QDateTime::currentDateTimeUtc()});
+        waitAnswerDelay();
+        response.set_redirect(QStringLiteral("%1?carnival=%2&category=%3")
+                                  .arg(QLatin1String(kThanksPath))
+                                  .arg(carnivalRef)
+                                  .arg(categoryRef)
+                                  .toStdString(),
+                              303);
+        return;
+    case Behaviour::ErrorPage:
+        response.set_content(kErrorPage, kHtml);
         return;
     case Behaviour::Accepts:
         break;
     }
     if (failure) {
-        record({carnivalRef, categoryRef, state.fields.value(QStringLiteral("post_url")), state.fields,
-                QDateTime::currentDateTimeUtc(), failure->status});
+        record({carnivalRef, categoryRef, postUrl, state.fields, QDateTime::currentDateTimeUtc(),
+                failure->status});
         waitAnswerDelay();
         response.status = failure->status;
         if (failure->retryAfter >= 0)
@@ -405,8 +478,7 @@ void CarnivalDirectory::Server::handlePost(const httplib::Request& request, http
         response.set_content(page, kHtml);
         return;
     }
-    record({carnivalRef, categoryRef, state.fields.value(QStringLiteral("post_url")), state.fields,
-            QDateTime::currentDateTimeUtc()});
+    record({carnivalRef, categoryRef, postUrl, state.fields, QDateTime::currentDateTimeUtc()});
     state.noticeIsError = false;
     state.notice = categoryName.isEmpty()
                        ? QStringLiteral("Thank you! Your post was submitted to %1.").arg(carnivalName)
@@ -414,6 +486,69 @@ void CarnivalDirectory::Server::handlePost(const httplib::Request& request, http
                              .arg(carnivalName, categoryName);
     waitAnswerDelay();
     serveForm(response, 200, state);
+}
+
+void CarnivalDirectory::Server::serveThanks(const httplib::Request& request, httplib::Response& response)
+{
+    qint64 carnivalRef = 0;
+    qint64 categoryRef = 0;
+    CarnivalCatalog::parseRef(fromStd(request.get_param_value("carnival")), &carnivalRef);
+    CarnivalCatalog::parseRef(fromStd(request.get_param_value("category")), &categoryRef);
+    QString carnivalName;
+    QString categoryName;
+    {
+        std::lock_guard lock(m_mutex);
+        if (const Carnival* carnival = m_catalog.find(carnivalRef)) {
+            carnivalName = carnival->name;
+            for (const CarnivalCategory& category : carnival->categories)
+                if (category.ref == categoryRef)
+                    categoryName = category.name;
+        }
+    }
+    const QString text = categoryName.isEmpty()
+                             ? QStringLiteral("Thank you! Your post was submitted to %1.").arg(carnivalName)
+                             : QStringLiteral("Thank you! Your post was submitted to %1, category %2.")
+                                   .arg(carnivalName, categoryName);
+    const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                                        "<title>Thank you - Blog Carnival</title></head>\n<body><h1>Thank you"
+                                        "</h1><p id=\"notice\" class=\"notice\">%1</p></body></html>\n")
+                             .arg(text.toHtmlEscaped());
+    response.set_content(page.toStdString(), kHtml);
+}
+
+void CarnivalDirectory::Server::serveCarnivals(httplib::Response& response)
+{
+    QJsonArray list;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Carnival& carnival : m_catalog.carnivals()) {
+            if (carnival.expired)
+                continue;
+            list.append(QJsonObject{
+                {QStringLiteral("ref"), carnival.ref},
+                {QStringLiteral("name"), carnival.name},
+                {QStringLiteral("closed"), m_behaviours.value(carnival.ref) == Behaviour::Closed},
+            });
+        }
+    }
+    response.set_content(QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString(),
+                         "application/json");
+}
+
+void CarnivalDirectory::Server::serveCategories(const httplib::Request& request, httplib::Response& response)
+{
+    qint64 carnivalRef = 0;
+    CarnivalCatalog::parseRef(fromStd(request.get_param_value("carnival")), &carnivalRef);
+    QJsonArray list;
+    {
+        std::lock_guard lock(m_mutex);
+        if (const Carnival* carnival = m_catalog.findOffered(carnivalRef))
+            for (const CarnivalCategory& category : carnival->categories)
+                list.append(QJsonObject{{QStringLiteral("ref"), category.ref},
+                                        {QStringLiteral("name"), category.name}});
+    }
+    response.set_content(QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString(),
+                         "application/json");
 }
 
 void CarnivalDirectory::Server::record(const Submission& submission)
@@ -547,6 +682,32 @@ void CarnivalDirectory::setBehaviour(qint64 ref, Behaviour behaviour)
     m_server->setBehaviour(ref, behaviour);
 }
 
+void CarnivalDirectory::setPageFeatures(PageFeatures features)
+{
+    m_server->setPageFeatures(features);
+}
+
+QString CarnivalDirectory::token() const
+{
+    return m_server->token();
+}
+
+bool CarnivalDirectory::pageFeatureNamed(const QString& name, PageFeature* feature)
+{
+    static const QMap<QString, PageFeature> kNames = {
+        {QStringLiteral("scripted-options"), PageFeature::ScriptedOptions},
+        {QStringLiteral("scripted-token"), PageFeature::ScriptedToken},
+        {QStringLiteral("captcha"), PageFeature::Captcha},
+        {QStringLiteral("search-form"), PageFeature::SearchForm},
+        {QStringLiteral("renamed-permalink"), PageFeature::RenamedPermalink},
+    };
+    const auto found = kNames.find(name);
+    if (found == kNames.end())
+        return false;
+    *feature = found.value();
+    return true;
+}
+
 bool CarnivalDirectory::behaviourNamed(const QString& name, Behaviour* behaviour)
 {
     static const QMap<QString, Behaviour> kNames = {
@@ -556,6 +717,8 @@ bool CarnivalDirectory::behaviourNamed(const QString& name, Behaviour* behaviour
         {QStringLiteral("login"), Behaviour::LoginRedirect},
         {QStringLiteral("closed"), Behaviour::Closed},
         {QStringLiteral("cut"), Behaviour::CutAnswer},
+        {QStringLiteral("prg"), Behaviour::RedirectAfterPost},
+        {QStringLiteral("error-200"), Behaviour::ErrorPage},
     };
     const auto found = kNames.find(name);
     if (found == kNames.end())

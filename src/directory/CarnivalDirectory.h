@@ -4,6 +4,7 @@
 #include "directory/CarnivalCatalog.h"
 #include "directory/Submission.h"
 
+#include <QFlags>
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,12 @@
 ///                              Retry-After header when one is set), not the form.
 ///                              A carnival given a behaviour (setBehaviour) answers as that
 ///                              behaviour says instead.
+///                              With the token feature a post without the token the page got:
+///                              403; with the captcha feature a wrong or empty answer: the form
+///                              again with 200 and an error. Neither is recorded.
+/// - GET  /bc/thanks.php        the confirmation a post is redirected to (behaviour RedirectAfterPost).
+/// - GET  /bc/carnivals.json, /bc/categories.json?carnival=REF, /bc/token
+///                              what the page's scripts fetch when the features ask for them.
 /// - GET  /login                a login page with a password field.
 /// - GET  /bc/submissions.json  the submissions, oldest first: [{"carnival": 12, "category": 0,
 ///                              "post_url": "...", "time": "ISO 8601 UTC", "fields": {...}}].
@@ -76,20 +83,41 @@ public:
     /// How posts to a carnival are answered, as real directories do.
     enum class Behaviour
     {
-        Accepts,          // recorded and confirmed: "Thank you! Your post was submitted to ..."
-        InvalidPermalink, // not recorded; the form again with 200 and "Please enter a valid permalink"
-        AlreadySubmitted, // not recorded; the form again with 200 and "This post was already submitted
-                          // to this carnival"
-        LoginRedirect,    // not recorded; 303 to /login (a session that expired)
-        Closed,           // listed as a disabled option "(closed)"; a post naming it: 400, not recorded
-        CutAnswer,        // recorded, then the answer's headers and the connection closed
+        Accepts,           // recorded and confirmed: "Thank you! Your post was submitted to ..."
+        InvalidPermalink,  // not recorded; the form again with 200 and "Please enter a valid permalink"
+        AlreadySubmitted,  // not recorded; the form again with 200 and "This post was already submitted
+                           // to this carnival"
+        LoginRedirect,     // not recorded; 303 to /login (a session that expired)
+        Closed,            // listed as a disabled option "(closed)"; a post naming it: 400, not recorded
+        CutAnswer,         // recorded, then the answer's headers and the connection closed
+        RedirectAfterPost, // recorded; 303 to /bc/thanks.php, which confirms it
+        ErrorPage,         // not recorded; an error page with 200 and no form
     };
     void setBehaviour(qint64 ref, Behaviour behaviour);
-    /// The behaviour named "accepts", "invalid-permalink", "already-submitted", "login", "closed"
-    /// or "cut"; false for any other name.
+    /// The behaviour named "accepts", "invalid-permalink", "already-submitted", "login", "closed",
+    /// "cut", "prg" or "error-200"; false for any other name.
     static bool behaviourNamed(const QString& name, Behaviour* behaviour);
+
+    /// What the form page does, as real directories' pages do (see SubmitForm); none by default.
+    enum class PageFeature
+    {
+        ScriptedOptions = 0x1,   // drop-down options filled by script 300-800 ms late
+        ScriptedToken = 0x2,     // a hidden "token" added by script after load; posts without it: 403
+        Captcha = 0x4,           // a required "captcha" question; a wrong answer: the form again
+        SearchForm = 0x8,        // a site search form before the submission form
+        RenamedPermalink = 0x10, // the permalink field is named "permalink", not "post_url"
+    };
+    Q_DECLARE_FLAGS(PageFeatures, PageFeature)
+    void setPageFeatures(PageFeatures features);
+    /// The feature named "scripted-options", "scripted-token", "captcha", "search-form" or
+    /// "renamed-permalink"; false for any other name.
+    static bool pageFeatureNamed(const QString& name, PageFeature* feature);
+    /// The token the page's script puts into the form.
+    QString token() const;
 
 private:
     class Server;
     std::unique_ptr<Server> m_server;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(CarnivalDirectory::PageFeatures)

@@ -34,7 +34,8 @@ input[type=text], select, textarea { width: 100%; box-sizing: border-box; }
 // Shows the categories of the chosen carnival; a category of another carnival falls back to 0.
 function showCategories(carnivalSelect) {
   var carnival = carnivalSelect.value;
-  var selects = document.getElementsByName('category');
+  var form = carnivalSelect.form;
+  var selects = form ? form.querySelectorAll('select[name=category]') : document.getElementsByName('category');
   for (var s = 0; s < selects.length; ++s) {
     var select = selects[s];
     var chosen = select.value;
@@ -73,6 +74,66 @@ only advertise a product are not published.</p>
 </html>
 )";
 
+// Options and the token come late, as from a site that builds its form by script.
+const char* const kLateScript = R"(<script>
+function later(work) { setTimeout(work, 300 + Math.floor(Math.random() * 501)); }
+function addOptions(select, list) {
+  var chosen = select.getAttribute('data-chosen');
+  for (var i = 0; i < list.length; ++i) {
+    var option = new Option(list[i].name + (list[i].closed ? ' (closed)' : ''), String(list[i].ref));
+    option.disabled = !!list[i].closed;
+    option.selected = String(list[i].ref) === chosen;
+    select.add(option);
+  }
+}
+function loadCategories(carnivalSelect) {
+  var select = carnivalSelect.form.querySelector('select[name=category]');
+  while (select.options.length > 1) select.remove(1);
+  var carnival = carnivalSelect.value;
+  if (carnival === '0' || carnival === '') return;
+  later(function () {
+    fetch('/bc/categories.json?carnival=' + encodeURIComponent(carnival)).then(function (r) { return r.json(); })
+      .then(function (list) { if (carnivalSelect.value === carnival) addOptions(select, list); });
+  });
+}
+</script>
+)";
+
+const char* const kLateOptionsStart = R"(<script>
+later(function () {
+  var select = document.getElementById('id');
+  fetch('/bc/carnivals.json').then(function (r) { return r.json(); }).then(function (list) {
+    addOptions(select, list);
+    if (select.value !== '0') loadCategories(select);
+  });
+});
+</script>
+)";
+
+const char* const kLateToken = R"(<script>
+later(function () {
+  var request = new XMLHttpRequest();
+  request.open('GET', '/bc/token');
+  request.onload = function () {
+    var field = document.createElement('input');
+    field.type = 'hidden';
+    field.name = 'token';
+    field.value = request.responseText;
+    document.getElementById('btn').form.appendChild(field);
+  };
+  request.send();
+});
+</script>
+)";
+
+const char* const kSearchForm = R"(<form id="search" method="get" action="/bc/search">
+<input type="search" name="q" placeholder="Search the carnivals">
+<select name="category"><option value="">All categories</option><option value="news">News</option>
+<option value="501">Sedans</option></select>
+<button type="submit" name="btn" value="search">Search</button>
+</form>
+)";
+
 QString escaped(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -83,7 +144,7 @@ QString selectedMark(bool selected)
     return selected ? QStringLiteral(" selected") : QString();
 }
 
-void appendNotice(QString& page, const ServedForm& state)
+void appendNotice(QString& page, const ShownForm& state)
 {
     if (state.notice.isEmpty())
         return;
@@ -92,10 +153,17 @@ void appendNotice(QString& page, const ServedForm& state)
 }
 
 void appendCarnivalSelect(QString& page, const CarnivalCatalog& catalog, qint64 chosen,
-                          const QSet<qint64>& closed)
+                          const QSet<qint64>& closed, bool late)
 {
-    page += QStringLiteral("<label for=\"id\">Carnival</label>\n"
-                           "<select name=\"id\" id=\"id\" onchange=\"showCategories(this)\">\n");
+    page += QStringLiteral("<label for=\"id\">Carnival</label>\n");
+    if (late) {
+        page += QStringLiteral(
+                    "<select name=\"id\" id=\"id\" data-chosen=\"%1\" onchange=\"loadCategories(this)\">\n"
+                    "<option value=\"0\">Select a carnival</option>\n</select>\n")
+                    .arg(chosen);
+        return;
+    }
+    page += QStringLiteral("<select name=\"id\" id=\"id\" onchange=\"showCategories(this)\">\n");
     page +=
         QStringLiteral("<option value=\"0\"%1>Select a carnival</option>\n").arg(selectedMark(chosen == 0));
     for (const Carnival& carnival : catalog.carnivals()) {
@@ -113,10 +181,17 @@ void appendCarnivalSelect(QString& page, const CarnivalCatalog& catalog, qint64 
     page += QStringLiteral("</select>\n");
 }
 
-void appendCategorySelect(QString& page, const CarnivalCatalog& catalog, qint64 carnival, qint64 chosen)
+void appendCategorySelect(QString& page, const CarnivalCatalog& catalog, qint64 carnival, qint64 chosen,
+                          bool late)
 {
-    page += QStringLiteral("<label for=\"category\">Category</label>\n"
-                           "<select name=\"category\" id=\"category\">\n");
+    page += QStringLiteral("<label for=\"category\">Category</label>\n");
+    if (late) {
+        page += QStringLiteral("<select name=\"category\" id=\"category\" data-chosen=\"%1\">\n"
+                               "<option value=\"0\">No category</option>\n</select>\n")
+                    .arg(chosen);
+        return;
+    }
+    page += QStringLiteral("<select name=\"category\" id=\"category\">\n");
     page += QStringLiteral("<option value=\"0\"%1>No category</option>\n").arg(selectedMark(chosen == 0));
     for (const Carnival& owner : catalog.carnivals()) {
         if (owner.expired)
@@ -132,10 +207,12 @@ void appendCategorySelect(QString& page, const CarnivalCatalog& catalog, qint64 
     page += QStringLiteral("</select>\n");
 }
 
-void appendTextFields(QString& page, const QMap<QString, QString>& values)
+void appendTextFields(QString& page, const QMap<QString, QString>& values, const QString& permalinkField)
 {
     for (const FieldLabel& field : kFieldLabels) {
-        const QString name = QString::fromLatin1(field.name);
+        QString name = QString::fromLatin1(field.name);
+        if (name == QLatin1String("post_url"))
+            name = permalinkField;
         const QString value = escaped(values.value(name));
         page += QStringLiteral("<label for=\"%1\">%2</label>\n").arg(name, QString::fromLatin1(field.label));
         if (name == QLatin1String("excerpt"))
@@ -160,16 +237,27 @@ const QStringList& SubmitForm::textFields()
     return names;
 }
 
-QByteArray SubmitForm::render(const CarnivalCatalog& catalog, const ServedForm& state)
+QByteArray SubmitForm::render(const CarnivalCatalog& catalog, const ShownForm& state)
 {
     QString page = QString::fromUtf8(kHead);
     page.reserve(4096 + 96 * catalog.size() * 2);
     appendNotice(page, state);
+    if (state.searchForm)
+        page += QString::fromUtf8(kSearchForm);
     page += QStringLiteral("<form method=\"post\" action=\"/bc/submit.php\">\n");
-    appendCarnivalSelect(page, catalog, state.carnival, state.closed);
-    appendCategorySelect(page, catalog, state.carnival, state.category);
-    appendTextFields(page, state.fields);
+    appendCarnivalSelect(page, catalog, state.carnival, state.closed, state.scriptedOptions);
+    appendCategorySelect(page, catalog, state.carnival, state.category, state.scriptedOptions);
+    appendTextFields(page, state.fields, state.permalinkField);
+    if (state.captcha)
+        page += QStringLiteral("<label for=\"captcha\">What is 3 + 4?</label>\n"
+                               "<input type=\"text\" name=\"captcha\" id=\"captcha\" required>\n");
     page += QStringLiteral("<p><input type=\"submit\" id=\"btn\" value=\"Submit\"></p>\n</form>\n");
+    if (state.scriptedOptions || state.scriptedToken)
+        page += QString::fromUtf8(kLateScript);
+    if (state.scriptedOptions)
+        page += QString::fromUtf8(kLateOptionsStart);
+    if (state.scriptedToken)
+        page += QString::fromUtf8(kLateToken);
     page += QString::fromUtf8(kTail);
     return page.toUtf8();
 }

@@ -84,10 +84,15 @@ int main(int argc, char** argv)
     const QCommandLineOption behaveOption(
         QStringLiteral("behave"),
         QStringLiteral("Answer posts to the carnival REF as a real site may: invalid-permalink, "
-                       "already-submitted, login, closed or cut. Repeatable."),
+                       "already-submitted, login, closed, cut, prg or error-200. Repeatable."),
         QStringLiteral("REF:KIND"));
-    parser.addOptions(
-        {portOption, dataOption, expireOption, updatesOption, delayOption, failOption, behaveOption});
+    const QCommandLineOption featureOption(
+        QStringLiteral("feature"),
+        QStringLiteral("Make the form page behave as a real site's may: scripted-options, scripted-token, "
+                       "captcha, search-form or renamed-permalink. Repeatable."),
+        QStringLiteral("KIND"));
+    parser.addOptions({portOption, dataOption, expireOption, updatesOption, delayOption, failOption,
+                       behaveOption, featureOption});
     parser.process(app);
 
     quint16 port = 0;
@@ -139,9 +144,19 @@ int main(int argc, char** argv)
         if (parts.size() != 2 || !CarnivalCatalog::parseRef(parts[0], &ref) ||
             !CarnivalDirectory::behaviourNamed(parts[1], &behaviour))
             return fail(QStringLiteral("--behave needs REF:KIND with KIND one of invalid-permalink, "
-                                       "already-submitted, login, closed, cut; not \"%1\"")
+                                       "already-submitted, login, closed, cut, prg, error-200; not \"%1\"")
                             .arg(text));
         behaviours.append({ref, behaviour});
+    }
+
+    CarnivalDirectory::PageFeatures features;
+    for (const QString& text : parser.values(featureOption)) {
+        CarnivalDirectory::PageFeature feature = CarnivalDirectory::PageFeature::ScriptedOptions;
+        if (!CarnivalDirectory::pageFeatureNamed(text, &feature))
+            return fail(QStringLiteral("--feature needs one of scripted-options, scripted-token, captcha, "
+                                       "search-form, renamed-permalink; not \"%1\"")
+                            .arg(text));
+        features |= feature;
     }
 
     CarnivalCatalog catalog;
@@ -160,6 +175,7 @@ int main(int argc, char** argv)
     CarnivalDirectory directory(catalog);
     directory.setUpdatesFolder(updates);
     directory.setAnswerDelay(delay);
+    directory.setPageFeatures(features);
     for (const Failure& failure : failures)
         directory.setFailure(failure.ref, failure.status, failure.retryAfter);
     for (const auto& [ref, behaviour] : std::as_const(behaviours))

@@ -4,6 +4,7 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,15 @@ bool failedBeforeRequest(const QWebEngineLoadingInfo& info)
 // Our scripts run in their own world: the page's scripts neither see nor disturb the handle
 // registry, while events we dispatch still reach the page's own handlers.
 constexpr quint32 kScriptWorld = QWebEngineScript::ApplicationWorld;
-constexpr int kWakeIntervalMs = 50;
+
+// A load is reported from a timer, never from a posted call (which a zero delay would be): a
+// handler of the report may wait for a page operation, and a wait nested in the dispatch of posted
+// events at times misses the engine's answer, which comes as a posted event itself.
+constexpr int kReportDelayMs = 1;
+// How often a fill whose page is not ready yet is tried again.
+constexpr int kFillRetryMs = 100;
+// Added to the time a page still needs to have been quiet, so that the next try does not come early.
+constexpr int kQuietSlackMs = 5;
 
 // A page that never opens another window: Ctrl+N, target=_blank and window.open stay in the view.
 // It tells whether the main frame's navigation posts a form (or may: a move through the history).
@@ -194,6 +203,285 @@ document.addEventListener('keydown', (event) => {
 }, true);
 )JS";
 
+// In the page's own world, where its requests are made: tells how long the page has been quiet (no
+// DOM change, no fetch or XMLHttpRequest under way, no short timer pending). Our world asks with an event and
+// hears the answer in the same call; changes made by the handlers our own events ran are not the page's doing
+// and are dropped at each question.
+const char kQuietWatch[] = R"JS(
+(() => {
+    let pending = 0, last = performance.now();
+    const touch = () => { last = performance.now(); };
+    const observer = new MutationObserver(touch);
+    observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+    const settle = () => { --pending; touch(); };
+    // A short timer is work the page has promised (options or a token a moment after load); a
+    // chain of timers each set by the last is polling, and stops counting after a few links.
+    const timers = new Set();
+    let depth = 0;
+    const setTimer = window.setTimeout, clearTimer = window.clearTimeout;
+    window.setTimeout = function (handler, delay, ...args) {
+        const link = depth;
+        if (typeof handler !== 'function' || (Number(delay) || 0) > 2000 || link >= 3)
+            return setTimer.call(this, handler, delay, ...args);
+        const id = setTimer.call(this, function (...given) {
+            timers.delete(id);
+            depth = link + 1;
+            try { return handler.apply(this, given); } finally { depth = 0; }
+        }, delay, ...args);
+        timers.add(id);
+        return id;
+    };
+    window.clearTimeout = function (id) { timers.delete(id); return clearTimer.call(this, id); };
+    const fetch = window.fetch;
+    if (fetch)
+        window.fetch = function (...args) {
+            ++pending;
+            let result;
+            try { result = fetch.apply(this, args); } catch (e) { settle(); throw e; }
+            Promise.resolve(result).then(settle, settle);
+            return result;
+        };
+    const send = XMLHttpRequest.prototype.send;
+    XMLHttpRequest.prototype.send = function (...args) {
+        ++pending;
+        const ended = () => settle();
+        this.addEventListener('loadend', ended, { once: true });
+        try { return send.apply(this, args); } catch (e) { this.removeEventListener('loadend', ended); settle(); throw e; }
+    };
+    document.addEventListener('vorlix-quiet-ask', () => {
+        observer.takeRecords();
+        document.dispatchEvent(new CustomEvent('vorlix-quiet-answer',
+            { detail: (pending + timers.size) + ' ' + Math.floor(performance.now() - last) }));
+    });
+})();
+)JS";
+
+// Writes a fill into the submission form, the one holding both the submit button and the carnival
+// drop-down, and reads that form back. A[0]: the fill, with "first" set on the first try only.
+// Each later try writes only what is not yet as asked, so that it starts no page work twice.
+const char kFillForm[] = R"JS(
+const F = A[0];
+const state = { found: false, ready: false, carnival: '', carnivalDisabled: false, category: '', fields: [] };
+const named = (form, name) => Array.from(form.elements).filter((el) => el.name === name);
+const selectNamed = (form, name) => named(form, name).find((el) => el instanceof HTMLSelectElement) || null;
+const key = CSS.escape(F.button);
+let form = null;
+for (const button of document.querySelectorAll('[id="' + key + '"],[name="' + key + '"]'))
+    if (button.form && selectNamed(button.form, F.carnival)) { form = button.form; break; }
+if (!form) return state;
+state.found = true;
+R.filled = { form: form, button: F.button };
+const fire = (el) => { for (const type of ['input', 'change']) el.dispatchEvent(new Event(type, { bubbles: true })); };
+const typed = (el) => el instanceof HTMLTextAreaElement || (el instanceof HTMLInputElement
+    && !['hidden', 'submit', 'button', 'reset', 'image', 'file', 'checkbox', 'radio'].includes(el.type));
+for (const [name, value] of F.fields)
+    for (const el of named(form, name))
+        if (typed(el) && el.value !== value) { el.value = value; fire(el); }
+
+const carnival = selectNamed(form, F.carnival);
+const category = selectNamed(form, F.category);
+const wanted = (F.categoryRef === '' || F.categoryRef === '0') ? '0' : F.categoryRef;
+const option = (select, value) => select ? Array.from(select.options).find((o) => o.value === value) : undefined;
+const offered = (select, value) => { const o = option(select, value); return !!o && !o.hidden; };
+let optionsCame = true;
+if (F.carnivalRef !== '') {
+    optionsCame = !!option(carnival, F.carnivalRef);
+    if (optionsCame && (F.first || carnival.value !== F.carnivalRef)) {
+        // The carnival's own change handler decides which categories stay: the category is set first.
+        carnival.value = F.carnivalRef;
+        if (option(category, wanted)) category.value = wanted;
+        fire(carnival);
+    } else if (optionsCame && category && category.value !== wanted && offered(category, wanted)) {
+        category.value = wanted;
+        fire(category);
+    }
+    if (wanted !== '0')
+        optionsCame = optionsCame && offered(category, wanted);
+}
+
+let reply = null;
+const hear = (e) => { reply = e.detail; };
+document.addEventListener('vorlix-quiet-answer', hear);
+document.dispatchEvent(new CustomEvent('vorlix-quiet-ask'));
+document.removeEventListener('vorlix-quiet-answer', hear);
+const [pending, quietFor] = typeof reply === 'string' ? reply.split(' ').map(Number) : [0, Infinity];
+
+const chosen = carnival.selectedIndex >= 0 ? carnival.options[carnival.selectedIndex] : null;
+state.carnival = carnival.value;
+state.carnivalDisabled = !!chosen && (chosen.disabled || !!(chosen.parentElement && chosen.parentElement.disabled));
+state.category = category ? category.value : '';
+const asked = F.carnivalRef === '' || (state.carnival === F.carnivalRef && (wanted === '0' || state.category === wanted));
+state.ready = optionsCame && asked && pending === 0 && quietFor >= F.quietMs;
+// Waiting for nothing but the quiet: the next try may come as soon as the quiet is long enough.
+state.quietIn = optionsCame && asked && pending === 0 && !state.ready ? Math.ceil(F.quietMs - quietFor) : 0;
+
+const visible = (el) => !!(el.offsetWidth || el.offsetHeight || el.getClientRects().length);
+const seen = new Set();
+for (const el of form.elements) {
+    if (el === carnival || el === category || !el.name || seen.has(el.name)) continue;
+    let type;
+    if (el instanceof HTMLInputElement) {
+        type = el.type;
+        if (['hidden', 'submit', 'button', 'reset', 'image'].includes(type)) continue;
+    } else if (el instanceof HTMLTextAreaElement) type = 'textarea';
+    else if (el instanceof HTMLSelectElement) type = 'select';
+    else continue;
+    if (!visible(el)) continue;
+    seen.add(el.name);
+    let value = el.value;
+    if (type === 'checkbox' || type === 'radio') {
+        const on = named(form, el.name).find((x) => x.checked);
+        value = on ? on.value : '';
+    }
+    const label = el.labels && el.labels.length ? el.labels[0].innerText.replace(/\s+/g, ' ').trim() : '';
+    state.fields.push({ name: el.name, value: String(value), type: type,
+        label: label || el.placeholder || el.getAttribute('aria-label') || '', required: el.required });
+}
+return state;
+)JS";
+
+// Clicks the submit button of the form the last fill wrote, when that form is still on the page
+// and would be sent: a form the browser's own checks hold back sends nothing.
+const char kSubmitFilled[] = R"JS(
+const filled = R.filled;
+if (!filled || !filled.form.isConnected) return false;
+const button = Array.from(filled.form.elements).find((el) => el.id === filled.button || el.name === filled.button);
+if (!button || !filled.form.checkValidity()) return false;
+button.click();
+return true;
+)JS";
+
+// Only what a reader sees counts: a hidden error template or a closed login box says nothing.
+// A selector the page's engine rejects matches nothing rather than failing the whole read.
+const char kReadAnswer[] = R"JS(
+const visible = (el) => !!(el.offsetWidth || el.offsetHeight || el.getClientRects().length)
+    && getComputedStyle(el).visibility !== 'hidden';
+const texts = (selectors) => {
+    const out = [];
+    for (const selector of selectors) {
+        let list = [];
+        try { list = document.querySelectorAll(selector); } catch (e) { continue; }
+        for (const el of list) {
+            const t = (el.innerText || '').replace(/\s+/g, ' ').trim();
+            if (t && visible(el) && !out.includes(t)) out.push(t);
+        }
+    }
+    return out;
+};
+const password = Array.from(document.querySelectorAll('input[type=password]')).some(visible);
+const body = document.body ? document.body.innerText : '';
+return { url: location.href, title: document.title, errors: texts(A[0]), messages: texts(A[1]),
+         text: body.substring(0, A[2]), password: password };
+)JS";
+
+QWebEngineScript quietWatchScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("quietWatch"));
+    script.setSourceCode(QString::fromUtf8(kQuietWatch));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+QJsonArray answerArguments(const QStringList& errorSelectors, const QStringList& messageSelectors)
+{
+    return {QJsonArray::fromStringList(errorSelectors), QJsonArray::fromStringList(messageSelectors),
+            PageAnswer::kMaxText};
+}
+
+PageAnswer toAnswer(const QVariantMap& found)
+{
+    PageAnswer answer;
+    answer.url = found.value(QStringLiteral("url")).toString();
+    answer.title = found.value(QStringLiteral("title")).toString();
+    answer.errors = found.value(QStringLiteral("errors")).toStringList();
+    answer.messages = found.value(QStringLiteral("messages")).toStringList();
+    answer.text = found.value(QStringLiteral("text")).toString();
+    answer.passwordField = found.value(QStringLiteral("password")).toBool();
+    return answer;
+}
+
+QJsonObject toJson(const FormFill& fill, bool first)
+{
+    QJsonArray fields;
+    for (const auto& [name, value] : fill.fields)
+        fields.append(QJsonArray{name, value});
+    return {
+        {QStringLiteral("button"), fill.submitButton},     {QStringLiteral("carnival"), fill.carnivalSelect},
+        {QStringLiteral("category"), fill.categorySelect}, {QStringLiteral("carnivalRef"), fill.carnivalRef},
+        {QStringLiteral("categoryRef"), fill.categoryRef}, {QStringLiteral("fields"), fields},
+        {QStringLiteral("quietMs"), fill.quietMs},         {QStringLiteral("first"), first}};
+}
+
+FormState toFormState(const QVariantMap& found)
+{
+    FormState state;
+    state.found = found.value(QStringLiteral("found")).toBool();
+    state.ready = found.value(QStringLiteral("ready")).toBool();
+    state.carnivalRef = found.value(QStringLiteral("carnival")).toString();
+    state.carnivalDisabled = found.value(QStringLiteral("carnivalDisabled")).toBool();
+    state.categoryRef = found.value(QStringLiteral("category")).toString();
+    for (const QVariant& item : found.value(QStringLiteral("fields")).toList()) {
+        const QVariantMap map = item.toMap();
+        state.fields.append(
+            {map.value(QStringLiteral("name")).toString(), map.value(QStringLiteral("value")).toString(),
+             map.value(QStringLiteral("type")).toString(), map.value(QStringLiteral("label")).toString(),
+             map.value(QStringLiteral("required")).toBool()});
+    }
+    return state;
+}
+
+/// A fill tried again on a timer until the page is ready or the limit passes; it lives as a child
+/// of the caller's context, so a context that goes ends it.
+class FormFiller final : public QObject
+{
+public:
+    using Attempt = std::function<void(bool first, QObject* context,
+                                       std::function<void(const std::optional<QVariant>&)> answered)>;
+
+    FormFiller(QObject* context, int limitMs, Attempt attempt, std::function<void(const FormState&)> done)
+        : QObject(context), m_limitMs(limitMs), m_attempt(std::move(attempt)), m_done(std::move(done))
+    {
+        m_clock.start();
+        m_retry.setSingleShot(true);
+        connect(&m_retry, &QTimer::timeout, this, &FormFiller::tryOnce);
+        tryOnce();
+    }
+
+private:
+    void tryOnce()
+    {
+        m_attempt(m_first, this, [this](const std::optional<QVariant>& answer) { answered(answer); });
+        m_first = false;
+    }
+
+    void answered(const std::optional<QVariant>& answer)
+    {
+        // No answer: the page went away or holds no document; the form is not there to fill.
+        const QVariantMap found = answer ? answer->toMap() : QVariantMap{};
+        FormState state = toFormState(found);
+        if (state.found && !state.ready && m_clock.elapsed() < m_limitMs) {
+            const int quietIn = found.value(QStringLiteral("quietIn")).toInt();
+            m_retry.start(quietIn > 0 ? quietIn + kQuietSlackMs : kFillRetryMs);
+            return;
+        }
+        if (!state.found)
+            state.ready = true; // nothing to wait for
+        const auto done = std::move(m_done);
+        deleteLater();
+        done(state);
+    }
+
+    int m_limitMs;
+    Attempt m_attempt;
+    std::function<void(const FormState&)> m_done;
+    QElapsedTimer m_clock;
+    QTimer m_retry;
+    bool m_first = true;
+};
+
 QWebEngineScript noSubmitOnEnterScript()
 {
     QWebEngineScript script;
@@ -290,6 +578,7 @@ WebEngineBrowserView::WebEngineBrowserView(QWebEngineProfile* profile, QObject* 
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     page->scripts().insert(noSubmitOnEnterScript());
     page->onConsoleMessage = [this](const QString& message) { return takeHeldForm(message); };
+    page->scripts().insert(quietWatchScript());
     m_view->setPage(page);
     connect(page, &QWebEnginePage::loadStarted, this, &WebEngineBrowserView::onLoadStarted);
     connect(page, &QWebEnginePage::loadFinished, this, &WebEngineBrowserView::onLoadFinished);
@@ -395,13 +684,10 @@ void WebEngineBrowserView::onLoadFinished(bool ok)
     if (!ok) {
         // The engine's loading information may follow the signal: report once it is in.
         QPointer<WebEngineBrowserView> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, load] {
-                if (self)
-                    self->finishLoad(load, false, false);
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(kReportDelayMs, this, [self, load] {
+            if (self)
+                self->finishLoad(load, false, false);
+        });
         return;
     }
     // Whether the page is an HTML document is the page's to say; ask before reporting the load.
@@ -411,8 +697,8 @@ void WebEngineBrowserView::onLoadFinished(bool ok)
             // Handlers of the load run page operations of their own, which
             // cannot be waited for inside this callback: report afterwards.
             const bool isHtml = answer.toBool();
-            QMetaObject::invokeMethod(
-                self, [self, load, isHtml] { self->finishLoad(load, true, isHtml); }, Qt::QueuedConnection);
+            QTimer::singleShot(kReportDelayMs, self,
+                               [self, load, isHtml] { self->finishLoad(load, true, isHtml); });
         });
 }
 
@@ -440,17 +726,20 @@ void WebEngineBrowserView::emitCommandStates()
     emit navigationStateChanged(2, history->canGoBack());
 }
 
+QString WebEngineBrowserView::script(const QString& body, const QJsonArray& arguments) const
+{
+    return QStringLiteral("(() => {\n'use strict';\nconst A = ") + jsonLiteral(arguments) +
+           QStringLiteral(";\nlet next = ") + QString::number(m_nextHandle) + u';' +
+           QString::fromUtf8(kPrologue) + body + QString::fromUtf8(kPrologueEnd) + QStringLiteral("})()");
+}
+
 QVariant WebEngineBrowserView::run(const QString& body, const QJsonArray& arguments)
 {
     if (!m_view)
         throw PageError(tr("The browser view is gone."));
     if (!m_documentIsHtml)
         throw PageError(tr("The view holds no HTML document."));
-    const QString script = QStringLiteral("(() => {\n'use strict';\nconst A = ") + jsonLiteral(arguments) +
-                           QStringLiteral(";\nlet next = ") + QString::number(m_nextHandle) + u';' +
-                           QString::fromUtf8(kPrologue) + body + QString::fromUtf8(kPrologueEnd) +
-                           QStringLiteral("})()");
-    const QVariantMap answer = waitForAnswer(script).toMap();
+    const QVariantMap answer = waitForAnswer(script(body, arguments)).toMap();
     if (answer.isEmpty())
         throw PageError(tr("The page went away during the operation."));
     m_nextHandle = std::max(m_nextHandle, answer.value(QStringLiteral("next")).toULongLong());
@@ -458,6 +747,73 @@ QVariant WebEngineBrowserView::run(const QString& body, const QJsonArray& argume
     if (failure.isValid())
         throw PageError(failure.toString());
     return answer.value(QStringLiteral("value"));
+}
+
+void WebEngineBrowserView::runLater(const QString& body, const QJsonArray& arguments, QObject* context,
+                                    std::function<void(const std::optional<QVariant>&)> done)
+{
+    if (!m_view || !m_documentIsHtml) {
+        deliverLater(context, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    // Whichever comes first, the page's answer or the time limit, is delivered; the other is dropped.
+    struct Pending
+    {
+        QPointer<QObject> context;
+        std::function<void(const std::optional<QVariant>&)> done;
+        void deliver(const std::optional<QVariant>& value)
+        {
+            if (!done)
+                return;
+            const auto callback = std::move(done);
+            done = nullptr;
+            if (context)
+                callback(value);
+        }
+    };
+    auto pending = std::make_shared<Pending>(Pending{context, std::move(done)});
+    QTimer::singleShot(m_answerTimeoutMs, context, [pending] { pending->deliver(std::nullopt); });
+    m_view->page()->runJavaScript(script(body, arguments), kScriptWorld, [pending](const QVariant& answer) {
+        const QVariantMap map = answer.toMap();
+        if (map.isEmpty() || map.contains(QStringLiteral("fail")))
+            pending->deliver(std::nullopt);
+        else
+            pending->deliver(map.value(QStringLiteral("value")));
+    });
+}
+
+void WebEngineBrowserView::fillForm(const FormFill& fill, QObject* context,
+                                    std::function<void(const FormState&)> done)
+{
+    QPointer<WebEngineBrowserView> self(this);
+    new FormFiller(
+        context, fill.readyLimitMs,
+        [self, fill](bool first, QObject* filler, auto answered) {
+            if (!self) {
+                QTimer::singleShot(0, filler, [answered = std::move(answered)] { answered(std::nullopt); });
+                return;
+            }
+            self->runLater(QString::fromUtf8(kFillForm), {toJson(fill, first)}, filler, std::move(answered));
+        },
+        std::move(done));
+}
+
+void WebEngineBrowserView::submitForm(QObject* context, std::function<void(bool clicked)> done)
+{
+    runLater(QString::fromUtf8(kSubmitFilled), {}, context,
+             [done = std::move(done)](const std::optional<QVariant>& clicked) {
+                 done(clicked && clicked->toBool());
+             });
+}
+
+void WebEngineBrowserView::requestAnswer(const QStringList& errorSelectors,
+                                         const QStringList& messageSelectors, QObject* context,
+                                         std::function<void(const std::optional<PageAnswer>&)> done)
+{
+    runLater(QString::fromUtf8(kReadAnswer), answerArguments(errorSelectors, messageSelectors), context,
+             [done = std::move(done)](const std::optional<QVariant>& found) {
+                 done(found ? std::optional<PageAnswer>(toAnswer(found->toMap())) : std::nullopt);
+             });
 }
 
 QVariant WebEngineBrowserView::waitForAnswer(const QString& script)
@@ -483,11 +839,10 @@ QVariant WebEngineBrowserView::waitForAnswer(const QString& script)
         timeout.setSingleShot(true);
         connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
         timeout.start(m_answerTimeoutMs);
-        // Inside another handler's event loop (a wizard's pause, a download), an event the
-        // browser engine posted can sit unseen until something else wakes the loop: wake it.
-        QTimer wake;
-        connect(&wake, &QTimer::timeout, &loop, [] { QCoreApplication::sendPostedEvents(); });
-        wake.start(kWakeIntervalMs);
+        // Waited for inside a handler that a posted event runs (the queued load report's
+        // pageLoaded handlers scroll the form), the engine's answer at times sits among the posted
+        // events unseen by this loop until the time limit: wake it. It goes once no page
+        // operation is waited for inside such a handler.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     pending->loop = nullptr;
@@ -630,39 +985,8 @@ void WebEngineBrowserView::scrollIntoView(Element element, bool alignToTop)
 PageAnswer WebEngineBrowserView::readAnswer(const QStringList& errorSelectors,
                                             const QStringList& messageSelectors)
 {
-    // Only what a reader sees counts: a hidden error template or a closed login box says nothing.
-    // A selector the page's engine rejects matches nothing rather than failing the whole read.
-    const QVariantMap found = run(QStringLiteral(R"JS(
-        const visible = (el) => !!(el.offsetWidth || el.offsetHeight || el.getClientRects().length)
-            && getComputedStyle(el).visibility !== 'hidden';
-        const texts = (selectors) => {
-            const out = [];
-            for (const selector of selectors) {
-                let list = [];
-                try { list = document.querySelectorAll(selector); } catch (e) { continue; }
-                for (const el of list) {
-                    const t = (el.innerText || '').replace(/\s+/g, ' ').trim();
-                    if (t && visible(el) && !out.includes(t)) out.push(t);
-                }
-            }
-            return out;
-        };
-        const password = Array.from(document.querySelectorAll('input[type=password]')).some(visible);
-        const body = document.body ? document.body.innerText : '';
-        return { url: location.href, title: document.title, errors: texts(A[0]), messages: texts(A[1]),
-                 text: body.substring(0, A[2]), password: password };
-    )JS"),
-                                  {QJsonArray::fromStringList(errorSelectors),
-                                   QJsonArray::fromStringList(messageSelectors), PageAnswer::kMaxText})
-                                  .toMap();
-    PageAnswer answer;
-    answer.url = found.value(QStringLiteral("url")).toString();
-    answer.title = found.value(QStringLiteral("title")).toString();
-    answer.errors = found.value(QStringLiteral("errors")).toStringList();
-    answer.messages = found.value(QStringLiteral("messages")).toStringList();
-    answer.text = found.value(QStringLiteral("text")).toString();
-    answer.passwordField = found.value(QStringLiteral("password")).toBool();
-    return answer;
+    return toAnswer(
+        run(QString::fromUtf8(kReadAnswer), answerArguments(errorSelectors, messageSelectors)).toMap());
 }
 
 // --- Saved copies of the shown page ---

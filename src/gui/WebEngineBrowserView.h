@@ -12,9 +12,10 @@ class QWebEngineView;
 
 /// The browser view over Qt WebEngine (Chromium). The only class that includes QtWebEngine.
 ///
-/// Every operation is one JavaScript round trip, run in an isolated script world and waited for
-/// in a local event loop that excludes user input, so no user action runs inside an operation; an
-/// answer that does not come within a few seconds raises PageError. The page keeps a registry of
+/// Every operation is one JavaScript round trip run in an isolated script world. The synchronous
+/// ones wait for it in a local event loop that excludes user input, so no user action runs inside
+/// an operation; an answer that does not come within a few seconds raises PageError. The
+/// asynchronous ones (fillForm, submitForm, requestAnswer) never wait. The page keeps a registry of
 /// element handles; handle numbers are never reused during the view's life, so a handle kept from
 /// a page that was since replaced raises PageError instead of meeting another page's element.
 ///
@@ -64,6 +65,17 @@ public:
     void fireEvent(Element element, const QString& eventName) override;
     void scrollIntoView(Element element, bool alignToTop) override;
     PageAnswer readAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors) override;
+
+    /// One script round trip per try, never waited for: the fill is tried again every 100 ms until
+    /// the page is ready (see FormFill) or the limit passes. The page's quiet is watched by a script
+    /// in the page's own world, where its requests are made.
+    void fillForm(const FormFill& fill, QObject* context,
+                  std::function<void(const FormState&)> done) override;
+    /// Clicks the button of the form the last fill found on the shown page; false, and nothing sent,
+    /// when that form is gone or the browser's own checks of it hold the post back.
+    void submitForm(QObject* context, std::function<void(bool clicked)> done) override;
+    void requestAnswer(const QStringList& errorSelectors, const QStringList& messageSelectors,
+                       QObject* context, std::function<void(const std::optional<PageAnswer>&)> done) override;
     /// From the engine's loading information: an answer of 400 or more gives its status; any other
     /// answer that loaded counts as 200. QtWebEngine 6.4 shows no response headers: no Retry-After.
     int httpStatus() const override { return m_httpStatus; }
@@ -90,6 +102,11 @@ private:
     /// Runs body (the statements of a function that may use the arguments array A and the page's
     /// helpers) in one round trip and returns its result; throws PageError on any failure.
     QVariant run(const QString& body, const QJsonArray& arguments);
+    /// run without waiting: done gets the result, or nothing on any failure or when the page does
+    /// not answer in time; it is called from the event loop and only while context lives.
+    void runLater(const QString& body, const QJsonArray& arguments, QObject* context,
+                  std::function<void(const std::optional<QVariant>&)> done);
+    QString script(const QString& body, const QJsonArray& arguments) const;
     QVariant waitForAnswer(const QString& script);
     QList<Element> toElements(const QVariant& ids) const;
     bool savePicture(const QString& path);

@@ -35,9 +35,10 @@ private slots:
     void servesTheDataOnTheBaseUrlItPrintsFirst()
     {
         QProcess process;
-        process.start(program(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                                  m_data, QStringLiteral("--expire"), QStringLiteral("7"), QStringLiteral("--fail"),
-                                  QStringLiteral("12:500"), QStringLiteral("--fail"), QStringLiteral("30:503:20")});
+        process.start(program(),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_data,
+                       QStringLiteral("--expire"), QStringLiteral("7"), QStringLiteral("--fail"),
+                       QStringLiteral("12:500"), QStringLiteral("--fail"), QStringLiteral("30:503:20")});
         QVERIFY(process.waitForReadyRead(10000));
         QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 5000);
         const QString base = QString::fromUtf8(process.readLine()).trimmed();
@@ -74,6 +75,8 @@ private slots:
         QTest::newRow("fail bad retry") << QStringList{"--fail", "12:503:soon"} << "--fail needs REF:CODE";
         QTest::newRow("behave unknown kind")
             << QStringList{"--behave", "12:rude"} << "--behave needs REF:KIND";
+        QTest::newRow("feature unknown kind")
+            << QStringList{"--feature", "popups"} << "--feature needs one of";
         QTest::newRow("data missing")
             << QStringList{"--data", "/nonexistent/carnivals.tsv"} << "Cannot read the carnival data";
         QTest::newRow("updates not a folder")
