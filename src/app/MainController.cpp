@@ -47,6 +47,21 @@ void MainController::connectSubmitter()
     connect(&m_submitter, &Submitter::progressChanged, this, &MainController::runProgressed);
     connect(&m_submitter, &Submitter::statusChanged, this, &MainController::statusMessage);
     connect(&m_submitter, &Submitter::pausedForUser, this, &MainController::runPaused);
+    m_submitter.setAnswerCopies(&m_answerCopies);
+    // Each row of the list shows what the run did to it, as the run goes.
+    connect(&m_submitter, &Submitter::rowFinished, this, [this](const Submitter::RowReport& row) {
+        if (row.number == 0)
+            return; // left out of the run: the row keeps the outcome it showed
+        using Outcome = Submitter::RowReport::Outcome;
+        static const QHash<Outcome, SubmissionAttempt::Outcome> stored = {
+            {Outcome::Submitted, SubmissionAttempt::Outcome::Submitted},
+            {Outcome::Failed, SubmissionAttempt::Outcome::Failed},
+            {Outcome::Skipped, SubmissionAttempt::Outcome::Skipped},
+            {Outcome::Unknown, SubmissionAttempt::Outcome::Unknown},
+            {Outcome::Refused, SubmissionAttempt::Outcome::Refused}};
+        m_outcomes.rowOutcome(row.carnivalRef, stored.value(row.outcome), QDateTime::currentDateTimeUtc(),
+                              row.reason);
+    });
     connect(&m_submitter, &Submitter::resumedByUser, this, &MainController::runResumed);
 }
 

@@ -5,9 +5,12 @@
 
 #include "gui/WebEngineBrowserView.h"
 #include "lists/CarnivalList.h"
+#include "lists/FileLocations.h"
 #include "lists/ListFile.h"
 #include "platform/Desktop.h"
+#include "platform/Folders.h"
 #include "platform/Network.h"
+#include "site/AnswerCopies.h"
 #include "site/FormTab.h"
 #include "site/PageAccess.h"
 #include "site/Permalink.h"
@@ -116,6 +119,7 @@ struct HeadlessSubmit::Parts
     WebEngineBrowserView view;
     std::unique_ptr<PageAccess> page;
     std::unique_ptr<Submitter> submitter;
+    std::unique_ptr<AnswerCopies> copies;
     EndingSignalWatcher endingSignals;
     QTimer formTimeout;
     int listed = 0;
@@ -226,6 +230,10 @@ int HeadlessSubmit::prepare()
     m_parts->submitter = std::make_unique<Submitter>(*m_parts->page, m_parts->desktop, tab, history,
                                                      [this] { return m_options.listFile; });
     Submitter& submitter = *m_parts->submitter;
+    m_parts->copies = std::make_unique<AnswerCopies>(
+        AnswerCopies::folderBeside(history.path()),
+        AnswerCopies::keptRunsSetting(FileLocations(SystemFolders()).settingsFile()));
+    submitter.setAnswerCopies(m_parts->copies.get());
     // Nobody can answer the page's questions: a question ends the run.
     submitter.setCanPause(false);
     QString profileProblem;

@@ -89,6 +89,7 @@ void SubmissionRun::cancel()
         if (m_timer.remainingTime() > m_setup.timing.escAnswerGraceMs)
             m_timer.start(m_setup.timing.escAnswerGraceMs);
         return;
+    case State::SavingCopy:
     case State::ReadingAnswer:
         return; // ends once the answer is recorded
     default:
@@ -101,7 +102,8 @@ void SubmissionRun::close()
 {
     if (!isRunning())
         return;
-    if (m_recordId != 0 && (m_state == State::AwaitingAnswer || m_state == State::ReadingAnswer)) {
+    if (m_recordId != 0 && (m_state == State::AwaitingAnswer || m_state == State::SavingCopy ||
+                            m_state == State::ReadingAnswer)) {
         const QString why = QStringLiteral("the window was closed before the answer came");
         finishRecord(SubmissionAttempt::Outcome::Unknown, why, 0);
         reportRow(RowReport::Outcome::Unknown, why);
@@ -387,6 +389,31 @@ void SubmissionRun::answerLoaded()
         endRun(End::Failed, QStringLiteral("the connection ended before the directory's answer came"));
         return;
     }
+    saveAnswerCopy();
+}
+
+void SubmissionRun::saveAnswerCopy()
+{
+    m_answerCopy.clear();
+    const QString path = m_setup.copies ? m_setup.copies->pathFor(m_recordId) : QString();
+    if (path.isEmpty()) {
+        readAnswer();
+        return;
+    }
+    m_state = State::SavingCopy;
+    const int step = ++m_step;
+    // The copy is taken before anything else loads: it is this row's answer, as the directory gave it.
+    m_view.saveCopy(path, this, [this, step, path](bool saved) {
+        if (step != m_step)
+            return;
+        if (saved)
+            m_answerCopy = AnswerCopies::savedCopy(path);
+        readAnswer();
+    });
+}
+
+void SubmissionRun::readAnswer()
+{
     m_state = State::ReadingAnswer;
     const int step = ++m_step;
     m_view.requestAnswer(m_profile.errorSelectors, m_profile.messageSelectors, this,
@@ -546,8 +573,12 @@ bool SubmissionRun::finishRecord(SubmissionAttempt::Outcome outcome, const QStri
     if (m_recordId == 0)
         return true;
     const qint64 id = std::exchange(m_recordId, 0);
-    if (m_history.finish(id, outcome, why, status, evidence))
+    if (m_history.finish(id, outcome, why, status, evidence)) {
+        // A copy that cannot be linked leaves the record without one; the outcome stands.
+        if (const QString copy = std::exchange(m_answerCopy, QString()); !copy.isEmpty())
+            m_history.setAnswerCopy(id, copy);
         return true;
+    }
     m_historyFailed = true;
     return false;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "site/AnswerCopies.h"
 #include "site/BrowserView.h"
 #include "site/DirectoryProfile.h"
 #include "site/SubmissionHistory.h"
@@ -132,6 +133,8 @@ public:
         bool canPause = true;
         /// One row chosen by the user: no pace before it.
         bool manual = false;
+        /// Where each answer's copy goes (the run's folder already started); none kept when null.
+        const AnswerCopies* copies = nullptr;
     };
 
     SubmissionRun(BrowserView& view, SubmissionHistory& history, const DirectoryProfile& profile, Setup setup,
@@ -173,6 +176,7 @@ private:
         Filling,
         Sending,
         AwaitingAnswer,
+        SavingCopy,
         ReadingAnswer,
         BackingOff,
         Paused,
@@ -189,6 +193,9 @@ private:
     void send();
     void clicked(bool sent);
     void answerLoaded();
+    /// Keeps a copy of the answer page for the row's record, then reads it.
+    void saveAnswerCopy();
+    void readAnswer();
     void answerRead(const std::optional<PageAnswer>& page);
     void busyAnswer(const LoadResult& load, const AnswerEvidence& evidence);
     void backOffTick();
@@ -225,6 +232,7 @@ private:
     int m_index = 0;
     int m_step = 0;        // the page operation awaited; an older one's late answer is dropped
     qint64 m_recordId = 0; // the row's pending record, 0 when none is open
+    QString m_answerCopy;  // the copy of the answer under way, linked to its record when finished
     bool m_loadSeen = false;
     bool m_cancelled = false;
     bool m_historyFailed = false;

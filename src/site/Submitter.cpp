@@ -381,6 +381,8 @@ void Submitter::startRun(SubmissionRun::Setup setup)
     setup.listFile = m_listFile ? m_listFile() : QString();
     setup.canPause = m_canPause;
     setup.timing = m_timing;
+    // A run's copies go in a folder of its own; without one the run keeps none, and still runs.
+    setup.copies = m_copies && m_copies->startRun() ? m_copies : nullptr;
     setup.manual = m_manual;
     m_run = new SubmissionRun(m_tab.view, m_history, m_profile, std::move(setup), this);
     CarnivalList& grid = m_tab.grid;

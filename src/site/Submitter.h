@@ -116,6 +116,8 @@ public:
     void setCanPause(bool canPause) { m_canPause = canPause; }
     /// The run's waits (the pace, the answer's time-out...); tests shorten them.
     void setTiming(const SubmissionRun::Timing& timing) { m_timing = timing; }
+    /// Where each run keeps the copies of the directory's answers; none are kept when null.
+    void setAnswerCopies(AnswerCopies* copies) { m_copies = copies; }
     /// The signs by which answers are judged (the defaults until set).
     void setProfile(const DirectoryProfile& profile) { m_profile = profile; }
     const DirectoryProfile& profile() const { return m_profile; }
@@ -168,6 +170,7 @@ private:
     bool m_closing = false;
     bool m_canPause = true;
     SubmissionRun::Timing m_timing;
+    AnswerCopies* m_copies = nullptr;
     QSet<QString> m_unknownRefs; // carnivals of the run whose earlier outcome is unknown
     int m_listedTwice = 0;
     DirectoryProfile m_profile = DirectoryProfile::defaults();

@@ -2,9 +2,11 @@
 // The Auto Submit run without a window (vorlix-pro --submit), against the local directory.
 #include "directory/CarnivalDirectory.h"
 #include "gui/HeadlessSubmit.h"
+#include "site/AnswerCopies.h"
 #include "site/SqliteSubmissionHistory.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,6 +296,13 @@ private slots:
             QCOMPARE(byRef["62"].evidence.finalUrl, o.site + "/bc/submit.php");
             QCOMPARE(byRef["64"].evidence.finalUrl, o.site + "/login");
             QCOMPARE(byRef["64"].evidence.pageTitle, QString("Log in - Blog Carnival"));
+            // A copy of each answer page the run read is kept beside the history.
+            for (const char* ref : {"61", "62", "64"}) {
+                const QString copy = byRef[ref].evidence.copyPath;
+                QVERIFY2(!copy.isEmpty() && QFileInfo(copy).size() > 0, ref);
+                QVERIFY(copy.startsWith(AnswerCopies::folderBeside(o.historyFile)));
+            }
+            QVERIFY(byRef["65"].evidence.copyPath.isEmpty()); // closed: nothing was sent
         }
 
         // A resume sends the refused rows again, never what was taken or may have been.
