@@ -7,19 +7,21 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
+
+#include <pthread.h>
 
 namespace {
 
-std::atomic<bool> g_quit{false};
-
-void requestQuit(int)
+/// Ctrl+C and SIGTERM, held back from every thread so that the main thread can wait for them.
+sigset_t endingSignals()
 {
-    g_quit = true;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
 }
 
 int fail(const QString& text, int code = 2)
@@ -53,6 +55,9 @@ bool parseRefs(const QString& text, QList<qint64>* refs)
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: the server's threads inherit the mask.
+    const sigset_t ending = endingSignals();
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorlix-directory"));
 
@@ -188,10 +193,8 @@ int main(int argc, char** argv)
                 static_cast<long long>(catalog.size()), qUtf8Printable(base));
     std::fflush(stdout);
 
-    std::signal(SIGINT, requestQuit);
-    std::signal(SIGTERM, requestQuit);
-    while (!g_quit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int received = 0;
+    sigwait(&ending, &received);
     directory.stop();
     return 0;
 }

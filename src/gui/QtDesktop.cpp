@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/QtDesktop.h"
 
-#include "gui/EventWait.h"
-
 #include "gui/WebEngineBrowserView.h"
 
 #include <QApplication>
@@ -10,12 +8,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -53,10 +49,6 @@ QWidget* boxOwner(QWidget* window)
     return modal ? modal : window;
 }
 
-bool isOurControlName(const QString& name)
-{
-    return !name.isEmpty() && !name.startsWith(QStringLiteral("qt_"));
-}
 } // namespace
 
 QtDesktop::QtDesktop(QObject* parent) : QObject(parent)
@@ -68,8 +60,8 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
-            noteEscKey(watched, event->type() == QEvent::KeyPress);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && event->type() == QEvent::KeyPress)
+            noteEscPress(watched);
         // A held key's repeats must not close a box the moment it opens (the box that says the
         // run was aborted by that very key).
         if (key->isAutoRepeat() && event->type() == QEvent::KeyPress) {
@@ -77,31 +69,17 @@ bool QtDesktop::eventFilter(QObject* watched, QEvent* event)
             if (widget && qobject_cast<QMessageBox*>(widget->window()))
                 return true;
         }
-    } else if (event->type() == QEvent::ApplicationDeactivate) {
-        m_escDown = false; // a release we will never see
     }
     return QObject::eventFilter(watched, event);
 }
 
 // Only a press that reaches the main window itself is one for the run: a dialog or another window
-// uses its own Esc. The key's state is not a press: a release lost to a closing box or wizard would
-// otherwise stand for a press until the next release.
-void QtDesktop::noteEscKey(QObject* receiver, bool pressed)
+// uses its own Esc. It acts as it comes, however short; nothing of it is kept for later.
+void QtDesktop::noteEscPress(QObject* receiver)
 {
-    m_escDown = pressed;
     const auto* widget = qobject_cast<QWidget*>(receiver);
-    if (pressed && widget && m_window && widget->window() == m_window) {
-        m_escPressed = true;
-        if (m_onWindowEsc)
-            m_onWindowEsc();
-    }
-}
-
-bool QtDesktop::takeEscPress()
-{
-    const bool pressed = m_escPressed;
-    m_escPressed = false;
-    return pressed;
+    if (widget && m_window && widget->window() == m_window && m_onWindowEsc)
+        m_onWindowEsc();
 }
 
 void QtDesktop::showMessage(const QString& text)
@@ -150,38 +128,6 @@ QString QtDesktop::saveFileName(const QString& title, const QList<FileFilter>& f
     // The logic asks before it replaces another file, after it has added the extension.
     return QFileDialog::getSaveFileName(m_window, title, folder, filterText(filters), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
-}
-
-void QtDesktop::processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-void QtDesktop::sleep(int milliseconds)
-{
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-int QtDesktop::waitForEvents(int milliseconds)
-{
-    return waitForEventsUpTo(milliseconds);
-}
-
-QString QtDesktop::focusedControl() const
-{
-    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-        if (isOurControlName(widget->objectName()))
-            return widget->objectName();
-    }
-    return {};
-}
-
-void QtDesktop::setFocus(const QString& control)
-{
-    if (!m_window || control.isEmpty()) // an empty name would match any widget
-        return;
-    if (auto* widget = m_window->findChild<QWidget*>(control))
-        widget->setFocus(Qt::OtherFocusReason);
 }
 
 bool QtDesktop::openDocument(const QString& pathOrUrl)

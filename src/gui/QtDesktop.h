@@ -30,13 +30,6 @@ public:
                          const QString& folder) override;
     QString saveFileName(const QString& title, const QList<FileFilter>& filters,
                          const QString& folder) override;
-    void processEvents() override;
-    void sleep(int milliseconds) override;
-    int waitForEvents(int milliseconds) override;
-    bool isEscDown() const override { return m_escDown; }
-    bool takeEscPress() override;
-    QString focusedControl() const override;
-    void setFocus(const QString& control) override;
     bool openDocument(const QString& pathOrUrl) override;
     void showHtmlDialog(const QString& address) override;
 
@@ -45,9 +38,7 @@ protected:
 
 private:
     std::function<void()> m_onWindowEsc;
-    void noteEscKey(QObject* receiver, bool pressed);
+    void noteEscPress(QObject* receiver);
 
     QPointer<QWidget> m_window;
-    bool m_escDown = false;
-    bool m_escPressed = false;
 };

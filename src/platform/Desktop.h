@@ -65,25 +65,6 @@ public:
     virtual QString saveFileName(const QString& title, const QList<FileFilter>& filters,
                                  const QString& folder) = 0;
 
-    /// Handles the pending events once, user input included.
-    virtual void processEvents() = 0;
-    /// Sleeps the user-interface thread without handling events.
-    virtual void sleep(int milliseconds) = 0;
-    /// Waits up to the given time for events and handles those that came, user input included;
-    /// returns the milliseconds it took.
-    virtual int waitForEvents(int milliseconds) = 0;
-    /// The Esc key's state as of the last input event handled.
-    virtual bool isEscDown() const = 0;
-    /// True when Esc was pressed in the main window since the last call; forgets the press. A press
-    /// is remembered until it is taken, however short it was; one a dialog or another window
-    /// received does not count, nor does a key merely still down.
-    virtual bool takeEscPress() = 0;
-
-    /// Object name of the control that has the keyboard focus; empty when none of ours has it.
-    virtual QString focusedControl() const = 0;
-    /// Gives the named control the keyboard focus.
-    virtual void setFocus(const QString& control) = 0;
-
     /// Opens a document or an address with the desktop's default handler; false when that failed.
     virtual bool openDocument(const QString& pathOrUrl) = 0;
     /// Shows the page at address in a modal dialog with a web view; returns when it is closed.

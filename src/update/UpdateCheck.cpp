@@ -24,13 +24,6 @@ public:
     Answer ask(const QString&, const QString&, const QList<Answer>&) override { return Answer::Cancel; }
     QString openFileName(const QString&, const QList<FileFilter>&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QList<FileFilter>&, const QString&) override { return {}; }
-    void processEvents() override {}
-    void sleep(int) override {}
-    int waitForEvents(int) override { return 0; }
-    bool isEscDown() const override { return false; }
-    bool takeEscPress() override { return false; }
-    QString focusedControl() const override { return {}; }
-    void setFocus(const QString&) override {}
     bool openDocument(const QString&) override { return false; }
     void showHtmlDialog(const QString&) override {}
 

@@ -241,7 +241,6 @@ void TestSubmitting::escStopsTheRun()
     QVERIFY2(submitted >= 2 && submitted < kList.size(), qPrintable(QString::number(submitted)));
     QCOMPARE(firstParagraphs(program->boxes.texts), (QStringList{question(5), Submitter::kAborted}));
     QVERIFY(runLabelsHidden());
-    QVERIFY(!program->windows->desktop().isEscDown());
     // The aborted row's answer still loads; the next case starts on a settled page.
     QTRY_VERIFY(answers.size() >= submitted);
     QTRY_VERIFY(!program->windows->view1().isBusy());

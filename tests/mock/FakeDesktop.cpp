@@ -29,21 +29,6 @@ QString FakeDesktop::saveFileName(const QString& title, const QList<FileFilter>&
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
 
-void FakeDesktop::processEvents()
-{
-    ++eventPasses;
-    QCoreApplication::processEvents();
-    if (onProcessEvents)
-        onProcessEvents();
-}
-
-int FakeDesktop::waitForEvents(int milliseconds)
-{
-    waitedMs += milliseconds;
-    processEvents();
-    return milliseconds;
-}
-
 bool FakeDesktop::openDocument(const QString& pathOrUrl)
 {
     openedDocuments.append(pathOrUrl);

@@ -389,7 +389,6 @@ void TestSubmitter::runSubmitsEachCarnivalOnceInOrder()
         const qint64 previous = i == 0 ? 0 : directory->waitedAtClicks[i - 1];
         QVERIFY(directory->waitedAtClicks[i] - previous >= kTiming.paceMs);
     }
-    QCOMPARE(f->desktop.sleptMs, 0);
     // Mend: each row goes out with its own category.
     QCOMPARE(directory->categories, (QStringList{"3", "0", "4", "0", "3"}));
 }
@@ -1377,7 +1376,6 @@ void TestSubmitter::manualSubmitsTheSelectedRow()
     QVERIFY(f->desktop.messages.isEmpty());
     QCOMPARE(shown.status, QString("Submitted to Gamma"));
     QCOMPARE(grid().currentRow(), 2);
-    QCOMPARE(f->desktop.sleptMs, 0); // no pacing for a single submission
 }
 
 void TestSubmitter::manualSubmitSaysWhatTheDirectorySaid_data()
