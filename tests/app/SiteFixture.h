@@ -11,7 +11,7 @@
 #include <memory>
 
 /// The main window's logic over two fake views, both showing the submission form, online: the
-/// run's fixture. The form operations have a lean one of their own (FormFixture.h).
+/// run's fixture. The form operations have a lean one of their own (tests/site/FormFixture.h).
 struct SiteFixture
 {
     static inline const QString kSite = QStringLiteral("http://dir.test:8080");
