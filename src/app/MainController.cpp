@@ -44,6 +44,10 @@ MainController::MainController(Desktop& desktop, Network& network, BrowserView& 
 void MainController::connectSubmitter()
 {
     connect(&m_submitter, &Submitter::runningChanged, this, &MainController::submittingChanged);
+    // The Quick Finder adds to the active tab's list: not to the one a run owns.
+    connect(&m_submitter, &Submitter::runningChanged, this, [this] {
+        quickFinder.setAddAllowed(!runBlocks(m_activeTab == 0 ? Tab::CurrentList : Tab::NewList));
+    });
     connect(&m_submitter, &Submitter::progressChanged, this, &MainController::runProgressed);
     connect(&m_submitter, &Submitter::statusChanged, this, &MainController::statusMessage);
     connect(&m_submitter, &Submitter::pausedForUser, this, &MainController::runPaused);
@@ -146,6 +150,7 @@ void MainController::tabChanged(int tab)
     if (tab == 1)
         loadSecondView();
     quickFinder.setAddTarget(tab == 0 ? Tab::CurrentList : Tab::NewList);
+    quickFinder.setAddAllowed(!runBlocks(tab == 0 ? Tab::CurrentList : Tab::NewList));
 }
 
 void MainController::tabsFocused()

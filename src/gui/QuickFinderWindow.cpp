@@ -204,6 +204,7 @@ void QuickFinderWindow::bindToTheLogic()
     connect(&m_form, &QuickFinderController::resultCountChanged, m_count,
             [this](int count) { m_count->setText(QString::number(count)); });
     connect(&m_form, &QuickFinderController::addTargetChanged, this, &QuickFinderWindow::showAddTarget);
+    connect(&m_form, &QuickFinderController::addAllowedChanged, m_add, &QWidget::setEnabled);
     connect(&m_form, &QuickFinderController::keywordFocusRequested, m_keyword,
             [this] { m_keyword->setFocus(Qt::OtherFocusReason); });
     connect(&m_form.results, &CarnivalList::focusRequested, m_results,

@@ -8,6 +8,7 @@
 #include "site/ScratchValues.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kEnter = 13;
@@ -95,7 +96,14 @@ void QuickFinderController::findMatches()
 
 void QuickFinderController::add()
 {
-    m_desktop.runReportingErrors([this] { addSelection(); });
+    if (m_addAllowed)
+        m_desktop.runReportingErrors([this] { addSelection(); });
+}
+
+void QuickFinderController::setAddAllowed(bool allowed)
+{
+    if (std::exchange(m_addAllowed, allowed) != allowed)
+        emit addAllowedChanged(allowed);
 }
 
 // Works downward from the current row: an added result leaves the grid and the next one moves up

@@ -34,6 +34,9 @@ public:
     /// The list Add fills follows the main window's active tab; the add button says which.
     Tab addTarget() const { return m_addTarget; }
     void setAddTarget(Tab tab);
+    /// Add is refused while the target list is busy (a run owns the current list).
+    void setAddAllowed(bool allowed);
+    bool isAddAllowed() const { return m_addAllowed; }
 
     /// The results grid (results): carnival name in column 0, ref in column 1.
     CarnivalList results;
@@ -80,6 +83,7 @@ signals:
     void resultCountChanged(int count);
     void foundResultsChanged(const QString& text);
     void addTargetChanged(Tab tab);
+    void addAllowedChanged(bool allowed);
     /// The keyword box is to take the keyboard focus (the window came to the front).
     void keywordFocusRequested();
 
@@ -98,6 +102,7 @@ private:
     ScratchValues& m_scratch;
     std::function<CarnivalList&()> m_target;
     Tab m_addTarget = Tab::CurrentList;
+    bool m_addAllowed = true;
     QString m_keyword;
     QString m_foundResults;
     int m_resultCount = 0;

@@ -447,6 +447,8 @@ void TestSubmitting::whatWouldDisturbARunIsDisabledWhileItLasts()
         for (const QString& name : disturbing)
             if (button(qPrintable(name))->isEnabled() && !enabledDuringRun.contains(name))
                 enabledDuringRun.append(name);
+        if (program->form().quickFinder.isAddAllowed() && !enabledDuringRun.contains("Quick Finder's Add"))
+            enabledDuringRun.append("Quick Finder's Add");
         QTest::mouseClick(button("refreshButton"), Qt::LeftButton);
         QTest::mouseClick(button("resetPageButton"), Qt::LeftButton);
         // Keys and menus reach the same commands: the logic refuses them as well.
@@ -466,6 +468,7 @@ void TestSubmitting::whatWouldDisturbARunIsDisabledWhileItLasts()
     QCOMPARE(list().rows(), 6);
     for (const char* name : {"refreshButton", "resetPageButton", "openListButton", "autoSubmitButton"})
         QVERIFY2(button(name)->isEnabled(), name);
+    QVERIFY(program->form().quickFinder.isAddAllowed());
 }
 
 QTEST_MAIN(TestSubmitting)
