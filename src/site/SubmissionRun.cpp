@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 const QString kPermalinkField = QString::fromLatin1(SubmitPage::kPermalinkField);
 
@@ -164,7 +166,9 @@ void SubmissionRun::beginRow()
     m_formLoads = 0;
     emit rowStarted(m_index + 1, total(), row().carnival, row().gridRow);
     m_state = State::Pacing;
-    startTimer(m_setup.manual ? 0 : m_setup.timing.paceMs);
+    // The pace runs from the last answer: reading, copying and recording it take part of it.
+    const qint64 sinceAnswer = m_sinceAnswer.isValid() ? m_sinceAnswer.elapsed() : 0;
+    startTimer(m_setup.manual ? 0 : int(std::max<qint64>(0, m_setup.timing.paceMs - sinceAnswer)));
 }
 
 void SubmissionRun::fillRow()
@@ -372,6 +376,7 @@ void SubmissionRun::clicked(bool sent)
 void SubmissionRun::answerLoaded()
 {
     m_timer.stop();
+    m_sinceAnswer.start();
     const LoadResult load = m_view.lastLoad();
     m_lastStatus = load.httpStatus;
     if (!load.ok && load.httpStatus < 400) {
@@ -508,6 +513,7 @@ void SubmissionRun::busyAnswer(const LoadResult& load, const AnswerEvidence& evi
 void SubmissionRun::backOffTick()
 {
     if (m_backOffLeft <= 0) {
+        m_sinceAnswer.invalidate();
         emit waiting(0, Submitter::httpReason(m_lastStatus));
         fillRow();
         return;

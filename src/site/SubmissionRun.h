@@ -226,7 +226,7 @@ private:
     Summary m_summary;
     State m_state = State::Idle;
     QTimer m_timer;
-    QElapsedTimer m_answerClock;
+    QElapsedTimer m_sinceAnswer; // since the last answer loaded: the pace counts from there
     QMetaObject::Connection m_loadStarted;
     QMetaObject::Connection m_loadFinished;
     int m_index = 0;
