@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/UpdateWizardDialog.h"
 
+#include <functional>
+
 #include "gui/WizardPicture.h"
 #include "update/UpdateWizardController.h"
 #include "update/UpdateWizardTexts.h"
@@ -200,7 +202,7 @@ QPushButton* UpdateWizardDialog::addButton(QWidget* page, WizardButton role, con
     button->setObjectName(name);
     button->setGeometry(kPageButton);
     connect(button, &QPushButton::clicked, this,
-            [this, handler] { run([this, handler] { (m_wizard.*handler)(); }); });
+            [this, call = std::function<void()>(std::bind(handler, &m_wizard))] { run(call); });
     m_buttons.insert(role, button);
     return button;
 }
@@ -220,7 +222,7 @@ QPlainTextEdit* UpdateWizardDialog::addMemo(QWidget* page, const QString& name, 
     action->setObjectName(actionName);
     memo->addAction(action);
     connect(action, &QAction::triggered, this,
-            [this, handler] { run([this, handler] { (m_wizard.*handler)(); }); });
+            [this, call = std::function<void()>(std::bind(handler, &m_wizard))] { run(call); });
     return memo;
 }
 
