@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/UpdateWizardDialog.h"
 
-#include <functional>
-
 #include "gui/WizardPicture.h"
 #include "update/UpdateWizardController.h"
 #include "update/UpdateWizardTexts.h"
@@ -20,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <functional>
 #include <limits>
 
 namespace {
