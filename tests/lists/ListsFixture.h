@@ -32,7 +32,7 @@ struct ListsFixture
     bool run(const std::function<void()>& handler) { return desktop.runReportingErrors(handler); }
     bool run(bool (ListFiles::*command)())
     {
-        return run([this, command] { (listFiles.*command)(); });
+        return run(std::function<void()>(std::bind(command, &listFiles)));
     }
     /// Start-up's part in the lists; false when an error ended it.
     bool start()

@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 struct Handler
 {
@@ -46,7 +48,7 @@ void FakeWizardView::click(WizardButton button)
                                                            : "not shown"));
         return;
     }
-    m_wizard.dispatch([this, run = handler.run] { (m_wizard.*run)(); });
+    m_wizard.dispatch(std::bind(handler.run, &m_wizard));
 }
 
 void FakeWizardView::choose(bool accept)
