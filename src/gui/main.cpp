@@ -96,7 +96,7 @@ void writeDemoList(const CarnivalCatalog& catalog)
                               QString::number(hasCategory ? carnival.categories.first().ref : 0)});
     }
     try {
-        SaveTabDelimited(kDemoList, list);
+        saveTabDelimited(kDemoList, list);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "The demo list was not written: %s\n", error.what());
     }
