@@ -314,7 +314,7 @@ void ReleaseInstaller::startCommand(const QString& command)
 void ReleaseInstaller::startProgram(const QString& command, const QString& program,
                                     const QStringList& arguments)
 {
-    if (!StartProgramDetached(program, arguments, QFileInfo(program).absolutePath()))
+    if (!startProgramDetached(program, arguments, QFileInfo(program).absolutePath()))
         reportStartFailure(report(QT_TRANSLATE_NOOP("ReleaseInstaller", "Unable to start \"%1\"."), command));
 }
 
