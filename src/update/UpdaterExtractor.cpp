@@ -36,19 +36,19 @@ void writeFile(const QString& path, const QByteArray& content)
 QString expandUpdater(const QString& folder, const QString& compressedPath)
 {
     const std::string compressed = QFile::encodeName(compressedPath).toStdString();
-    const auto header = updater::SzddExpander::ReadHeader(compressed);
+    const auto header = updater::SzddExpander::readHeader(compressed);
     if (!header)
         throw UpdaterExtractError(
             QCoreApplication::translate("UpdaterExtractor", "The embedded updater is not in SZDD form")
                 .toStdString());
     const QString name = QFile::decodeName(
-        updater::SzddExpander::ExpandedName(kCompressedName.toStdString(), header->missingChar).c_str());
+        updater::SzddExpander::expandedName(kCompressedName.toStdString(), header->missingChar).c_str());
     const QString target = QDir(folder).filePath(name);
     std::string error;
-    const bool placed = updater::FilePlacer::Place(
+    const bool placed = updater::FilePlacer::place(
         QFile::encodeName(target).toStdString(),
         [&compressed](const std::string& temporary, std::string& reason) {
-            return updater::SzddExpander::Expand(compressed, temporary, reason);
+            return updater::SzddExpander::expand(compressed, temporary, reason);
         },
         0755, error);
     if (!placed)
