@@ -40,7 +40,7 @@ struct ListFixture
     {
         CarnivalList grid;
         fillList(grid);
-        SaveTabDelimited(path, grid);
+        saveTabDelimited(path, grid);
     }
 };
 
@@ -57,7 +57,7 @@ void BM_LoadFile100k(benchmark::State& state)
     for (auto _ : state) {
         const long before = heapInUse();
         CarnivalList grid;
-        LoadFile(path, u'\t', grid);
+        loadFile(path, u'\t', grid);
         listBytes = heapInUse() - before;
         benchmark::DoNotOptimize(grid.rows());
         state.PauseTiming(); // freeing the list is not part of the load
@@ -78,7 +78,7 @@ void BM_SaveTabDelimited100k(benchmark::State& state)
     fillList(grid);
     const QString path = fixture().dir.filePath(QStringLiteral("saved.bcl"));
     for (auto _ : state)
-        SaveTabDelimited(path, grid);
+        saveTabDelimited(path, grid);
 }
 BENCHMARK(BM_SaveTabDelimited100k)->Unit(benchmark::kMillisecond);
 } // namespace

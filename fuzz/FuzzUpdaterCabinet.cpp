@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string error;
     const bool extracted =
-        updater::CabinetExtractor::Extract(cabinet.string(), destination.string() + "/", error);
+        updater::CabinetExtractor::extract(cabinet.string(), destination.string() + "/", error);
     Check(extracted || !error.empty(), "a failed extraction has a reason");
 
     std::size_t written = 0;

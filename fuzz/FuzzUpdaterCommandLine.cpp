@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using FuzzChecks::Check;
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> parameters = updater::UpdaterCommandLine::Split(line);
+    const std::vector<std::string> parameters = updater::UpdaterCommandLine::split(line);
 
     // Quotes only group: none is left, and quoting every parameter again splits the same way.
     std::string quoted;
@@ -21,16 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(parameter.find('"') == std::string::npos, "no quote left in a parameter");
         quoted += '"' + parameter + "\" ";
     }
-    Check(updater::UpdaterCommandLine::Split(quoted) == parameters, "quoted parameters split back");
+    Check(updater::UpdaterCommandLine::split(quoted) == parameters, "quoted parameters split back");
 
-    const auto commandLine = updater::UpdaterCommandLine::FromParameters(parameters);
+    const auto commandLine = updater::UpdaterCommandLine::fromParameters(parameters);
     Check(commandLine.components.size() == (parameters.size() > 5 ? parameters.size() - 5 : 0),
           "components from the sixth parameter on");
-    const auto processId = updater::Updater::ParseProcessId(commandLine.processId);
+    const auto processId = updater::Updater::parseProcessId(commandLine.processId);
     FuzzChecks::CheckInteger(commandLine.processId,
                              processId ? std::optional<long long>(*processId) : std::nullopt, INT_MIN,
                              INT_MAX);
-    const auto arguments = updater::Updater::RestartArguments(commandLine.applicationParameters);
+    const auto arguments = updater::Updater::restartArguments(commandLine.applicationParameters);
     Check(arguments.size() == (commandLine.applicationParameters == " " ? 0u : 1u), "restart arguments");
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using FuzzChecks::Check;
     const updater::IniFile ini =
-        updater::IniFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+        updater::IniFile::parse(std::string_view(reinterpret_cast<const char*>(data), size));
 
     const std::string countText = ini.value("FILES", "COUNT");
     FuzzChecks::CheckInteger(countText, updater::parseIntegerText(countText), LLONG_MIN, LLONG_MAX);
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzChecks::CheckInteger(countText, asInt, INT_MIN, INT_MAX);
 
     std::string error;
-    const auto count = updater::ComponentInstaller::ListedFileCount(ini, error);
+    const auto count = updater::ComponentInstaller::listedFileCount(ini, error);
     Check(count.has_value() == error.empty(), "a refused COUNT has a reason");
     Check(!count || (*count >= 0 && *count <= updater::ComponentInstaller::kMaxListedFiles), "COUNT bounded");
     updater::FolderMacros folders{"/app", "/tmp", "", "", ""};
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string file = ini.value("FILES", "FILE" + index, {}, 128);
         const std::string target = ini.value("FILES", "TARGET" + index, {}, 128);
         Check(file.size() <= 128 && target.size() <= 128, "values cut to 128 characters");
-        folders.ExpandFolderMacros(target);
+        folders.expandFolderMacros(target);
     }
     ini.value("CONFIG", "LOGFILENAME", "WUPDATE.LOG");
     return 0;

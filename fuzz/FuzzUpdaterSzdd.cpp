@@ -31,7 +31,7 @@ std::vector<std::uint8_t> ReadFile(const fs::path& path)
 // A name the header restores is one file name in its folder, never a path elsewhere.
 void CheckRestoredName(const std::string& compressedName, char missingChar)
 {
-    const std::string name = updater::SzddExpander::ExpandedName(compressedName, missingChar);
+    const std::string name = updater::SzddExpander::expandedName(compressedName, missingChar);
     if (name.empty())
         return;
     const std::string added = name.substr(std::min(compressedName.size() - 1, name.size()));
@@ -54,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path output = folder / "output";
 
     WriteFile(input, data, size);
-    if (const auto header = updater::SzddExpander::ReadHeader(input.string())) {
+    if (const auto header = updater::SzddExpander::readHeader(input.string())) {
         for (const char* name : {"app.ex_", "_", "._", "sub/._"})
             CheckRestoredName(name, header->missingChar);
         std::string error;
-        if (updater::SzddExpander::Expand(input.string(), output.string(), error))
+        if (updater::SzddExpander::expand(input.string(), output.string(), error))
             Check(fs::file_size(output) == header->length, "expanded to the header's length");
         else
             Check(!error.empty(), "a failed expansion has a reason");
@@ -66,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::span<const std::uint8_t> bytes(data, size);
     const char missing = size > 0 ? static_cast<char>(data[0]) : 'e';
-    const auto compressed = updater::SzddCompressor::Compress(bytes, missing);
+    const auto compressed = updater::SzddCompressor::compress(bytes, missing);
     WriteFile(input, compressed.data(), compressed.size());
-    const auto header = updater::SzddExpander::ReadHeader(input.string());
+    const auto header = updater::SzddExpander::readHeader(input.string());
     Check(header && header->length == size && header->missingChar == missing, "header of our own file");
     std::string error;
-    Check(updater::SzddExpander::Expand(input.string(), output.string(), error), "our own file expands");
+    Check(updater::SzddExpander::expand(input.string(), output.string(), error), "our own file expands");
     Check(ReadFile(output) == std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
           "round trip gives the input");
     return 0;

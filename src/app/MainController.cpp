@@ -332,7 +332,7 @@ void MainController::openBlog()
 
 QString MainController::aboutVersionText() const
 {
-    return tr("Version ") + GetAppVersion(m_settings.executable);
+    return tr("Version ") + appVersion(m_settings.executable);
 }
 
 // --- The two tabs' views of the form. ---

@@ -169,7 +169,7 @@ int HeadlessSubmit::prepare()
     m_parts = std::make_unique<Parts>(options.resubmit);
     CarnivalList& grid = m_parts->grid;
     try {
-        if (LoadFile(options.listFile, ListFile::kDelimiter, grid) == 0)
+        if (loadFile(options.listFile, ListFile::kDelimiter, grid) == 0)
             return badInput(err, QStringLiteral("the list %1 holds no carnival").arg(options.listFile));
     } catch (const std::exception& error) {
         return badInput(err, QString::fromUtf8(error.what()));

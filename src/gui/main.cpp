@@ -96,7 +96,7 @@ void writeDemoList(const CarnivalCatalog& catalog)
                               QString::number(hasCategory ? carnival.categories.first().ref : 0)});
     }
     try {
-        SaveTabDelimited(kDemoList, list);
+        saveTabDelimited(kDemoList, list);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "The demo list was not written: %s\n", error.what());
     }
@@ -176,10 +176,10 @@ std::optional<int> answerWithoutWindow(int argc, char** argv)
     }
     if (!error.isEmpty() || !(line.help || line.version))
         return std::nullopt;
-    const QString text =
-        line.help ? CommandLine::helpText()
-                  : CommandLine::versionLine(GetAppVersion(QCoreApplication::applicationFilePath())) +
-                        QLatin1Char('\n');
+    const QString text = line.help
+                             ? CommandLine::helpText()
+                             : CommandLine::versionLine(appVersion(QCoreApplication::applicationFilePath())) +
+                                   QLatin1Char('\n');
     std::fputs(qPrintable(text), stdout);
     return 0;
 }

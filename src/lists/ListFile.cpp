@@ -120,21 +120,21 @@ QByteArray encode(const CarnivalList& grid)
 
 } // namespace ListFile
 
-int LoadFile(const QString& fileName, QChar delimiter, CarnivalList& grid)
+int loadFile(const QString& fileName, QChar delimiter, CarnivalList& grid)
 {
     const QStringList lines = ListFile::readLines(fileName);
     ListFile::fillGrid(lines, delimiter, grid);
     return static_cast<int>(lines.size());
 }
 
-void SaveTabDelimited(const QString& fileName, CarnivalList& grid)
+void saveTabDelimited(const QString& fileName, CarnivalList& grid)
 {
     ListFile::writeAtomically(fileName, ListFile::encode(grid));
     // The writer walks the current row along the rows it writes, ending on the grid's last row.
     grid.setCurrentRow(grid.rows() - 1);
 }
 
-void FixFile(const QStringList& lines, const QString& fileName)
+void fixFile(const QStringList& lines, const QString& fileName)
 {
     QString text;
     for (const QString& line : lines) {

@@ -30,8 +30,8 @@ QByteArray encode(const CarnivalList& grid);
 
 /// The list reader: reads the whole file before touching the grid, so a file that cannot be read
 /// changes nothing. Returns the number of lines read; a file with no line gives none.
-int LoadFile(const QString& fileName, QChar delimiter, CarnivalList& grid);
+int loadFile(const QString& fileName, QChar delimiter, CarnivalList& grid);
 /// The list writer. On success the grid's current row ends on its last row.
-void SaveTabDelimited(const QString& fileName, CarnivalList& grid);
+void saveTabDelimited(const QString& fileName, CarnivalList& grid);
 /// Writes converted lines over an old-format list: UTF-8 without a mark, each line ending in CR LF.
-void FixFile(const QStringList& lines, const QString& fileName);
+void fixFile(const QStringList& lines, const QString& fileName);

@@ -146,8 +146,8 @@ void ListFiles::convertOldList(const QString& path, const QStringList& lines)
     converted.reserve(lines.size());
     for (const QString& line : lines)
         converted.append(OldListFormat::convertLine(line));
-    FixFile(converted, path);
-    LoadFile(path, ListFile::kDelimiter, m_current);
+    fixFile(converted, path);
+    loadFile(path, ListFile::kDelimiter, m_current);
     if (!m_listFile)
         setListFile(path);
     m_currentChanges.markSaved();
@@ -228,7 +228,7 @@ bool ListFiles::saveCurrentListFrom(const QString& start)
     const std::optional<QString> path = askSaveFileName(start);
     if (!path || !mayReplace(*path, m_listFile))
         return false;
-    SaveTabDelimited(*path, m_current);
+    saveTabDelimited(*path, m_current);
     setListFile(*path);
     m_currentChanges.markSaved();
     reportSaved(*path, m_current);
@@ -250,7 +250,7 @@ bool ListFiles::saveNewListFrom(const QString& start)
     const std::optional<QString> path = askSaveFileName(start);
     if (!path || !mayReplace(*path, m_newListFile))
         return false;
-    SaveTabDelimited(*path, m_new);
+    saveTabDelimited(*path, m_new);
     m_newListFile = QFileInfo(*path).absoluteFilePath();
     m_newChanges.markSaved();
     reportSaved(*path, m_new);

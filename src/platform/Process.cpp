@@ -4,7 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
-void TerminateApplication()
+void terminateApplication()
 {
     auto* application = QCoreApplication::instance();
     if (!application)

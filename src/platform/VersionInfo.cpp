@@ -18,7 +18,7 @@ std::uint32_t readLittleEndian(const char* at)
 }
 } // namespace
 
-std::optional<FileVersion> ReadFileVersion(const QString& path)
+std::optional<FileVersion> readFileVersion(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -38,13 +38,13 @@ std::optional<FileVersion> ReadFileVersion(const QString& path)
     return std::nullopt;
 }
 
-QString FileVersionText(const FileVersion& version)
+QString fileVersionText(const FileVersion& version)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(version[0]).arg(version[1]).arg(version[2]).arg(version[3]);
 }
 
-QString GetAppVersion(const QString& executable)
+QString appVersion(const QString& executable)
 {
-    const auto version = ReadFileVersion(executable);
-    return version ? FileVersionText(*version) : QString();
+    const auto version = readFileVersion(executable);
+    return version ? fileVersionText(*version) : QString();
 }

@@ -12,8 +12,8 @@ using FileVersion = std::array<std::uint16_t, 4>;
 
 /// The fixed file-version record of an executable: the record the build puts into our programs
 /// (signature 0xFEEF04BD). None when the file cannot be read or holds no record.
-std::optional<FileVersion> ReadFileVersion(const QString& path);
+std::optional<FileVersion> readFileVersion(const QString& path);
 /// "a.b.c.d".
-QString FileVersionText(const FileVersion& version);
+QString fileVersionText(const FileVersion& version);
 /// The program's own version as text; empty when its executable holds no version record.
-QString GetAppVersion(const QString& executable);
+QString appVersion(const QString& executable);

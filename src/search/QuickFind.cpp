@@ -30,7 +30,7 @@ void appendResults(CarnivalList& results, const QList<DropDownOption>& found)
 }
 } // namespace
 
-std::optional<int> QuickFind(BrowserView& view, const QString& keyword, CarnivalList& results)
+std::optional<int> quickFind(BrowserView& view, const QString& keyword, CarnivalList& results)
 {
     const QList<Element> dropDowns = view.elementsNamed(QString::fromLatin1(SubmitPage::kCarnivalSelect));
     if (dropDowns.isEmpty())

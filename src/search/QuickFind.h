@@ -13,7 +13,7 @@ class CarnivalList;
 /// carnival) to results, keeping its trailing blank row, and makes the first new row current.
 /// Returns the number of results; nothing when the page has no carnival drop-down, and then nothing
 /// changes. Page errors pass to the caller.
-std::optional<int> QuickFind(BrowserView& view, const QString& keyword, CarnivalList& results);
+std::optional<int> quickFind(BrowserView& view, const QString& keyword, CarnivalList& results);
 
 /// The results grid's columns: the carnival's name, its ref; five in all.
 namespace ResultColumn {

@@ -88,7 +88,7 @@ void QuickFinderController::findMatches()
 {
     results.setCurrentRow(results.rows() - 1);
     collapseSelection();
-    if (const std::optional<int> found = QuickFind(m_view, keyword(), results))
+    if (const std::optional<int> found = quickFind(m_view, keyword(), results))
         setFoundResults(foundResultsText(*found, keyword()));
     collapseSelection();
     setResultCount();

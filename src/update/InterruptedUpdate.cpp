@@ -8,7 +8,7 @@
 QString InterruptedUpdate::recover(const QString& folder)
 {
     std::string report;
-    if (updater::ReleaseSwitch::Recover(QFile::encodeName(folder).toStdString(), report) ==
+    if (updater::ReleaseSwitch::recover(QFile::encodeName(folder).toStdString(), report) ==
         updater::ReleaseSwitch::Recovery::Nothing)
         return {};
     return folder + QStringLiteral(": ") + QFile::decodeName(QByteArray::fromStdString(report));

@@ -173,7 +173,7 @@ QString ReleaseInstaller::targetOutsideProgramFolder() const
             continue;
         const QString name = fileNameFromUrl(file.URL);
         std::string error;
-        if (updater::ReleaseSwitch::ResolveInside(folder, nativePath(file.TargetDir + name), error).empty())
+        if (updater::ReleaseSwitch::resolveInside(folder, nativePath(file.TargetDir + name), error).empty())
             return QStringLiteral("\"%1\": %2")
                 .arg(name, QFile::decodeName(QByteArray::fromStdString(error)));
     }
@@ -220,10 +220,10 @@ ReleaseInstaller::Report ReleaseInstaller::switchIntoPlace(const QList<std::pair
         return {};
     updater::ReleaseSwitch release(nativePath(m_engine.folders().current()));
     std::string error;
-    bool switched = release.Begin(error);
+    bool switched = release.begin(error);
     for (const auto& [downloaded, target] : files)
-        switched = switched && release.Add(nativePath(downloaded), nativePath(target), error);
-    switched = switched && release.Commit(error);
+        switched = switched && release.add(nativePath(downloaded), nativePath(target), error);
+    switched = switched && release.commit(error);
     if (!switched) {
         const QString reason = QFile::decodeName(QByteArray::fromStdString(error));
         return {reason, reason};
@@ -288,7 +288,7 @@ void ReleaseInstaller::startCommand(const QString& command)
         startProgram(command, whole.absoluteFilePath(), {});
         return;
     }
-    const std::vector<std::string> parts = updater::UpdaterCommandLine::Split(command.toStdString());
+    const std::vector<std::string> parts = updater::UpdaterCommandLine::split(command.toStdString());
     if (parts.size() < 2 || whole.exists()) {
         // A document or an address: the desktop's handler opens it.
         if (!m_engine.desktop().openDocument(command))
@@ -314,7 +314,7 @@ void ReleaseInstaller::startCommand(const QString& command)
 void ReleaseInstaller::startProgram(const QString& command, const QString& program,
                                     const QStringList& arguments)
 {
-    if (!StartProgramDetached(program, arguments, QFileInfo(program).absolutePath()))
+    if (!startProgramDetached(program, arguments, QFileInfo(program).absolutePath()))
         reportStartFailure(report(QT_TRANSLATE_NOOP("ReleaseInstaller", "Unable to start \"%1\"."), command));
 }
 

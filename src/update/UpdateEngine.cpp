@@ -125,12 +125,12 @@ UpdateEngine::UpdateEngine(Desktop& desktop, Network& network, const Folders& fo
     : m_desktop(desktop), m_network(network), m_folders(folders), m_session(std::make_unique<CurlSession>())
 {
     m_session->setCancelFlag(&m_cancelled);
-    m_handoff.processId = CurrentProcessId;
+    m_handoff.processId = currentProcessId;
     m_handoff.start = [](const QString& updater, const QString& parameters, const QString& folder) {
         // One argument: the updater splits the text by its own rules.
-        return StartProgramDetached(updater, {parameters}, folder);
+        return startProgramDetached(updater, {parameters}, folder);
     };
-    m_handoff.terminate = TerminateApplication;
+    m_handoff.terminate = terminateApplication;
     if (QCoreApplication::instance() != nullptr)
         m_installedProgram = QCoreApplication::applicationFilePath();
 }

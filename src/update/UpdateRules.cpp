@@ -61,7 +61,7 @@ TVersion parseVersionText(const QString& text)
 
 TVersion localFileVersion(const QString& path)
 {
-    const auto version = ReadFileVersion(path);
+    const auto version = readFileVersion(path);
     if (!version)
         return {};
     return {words((*version)[0], (*version)[1]), words((*version)[2], (*version)[3])};

@@ -12,7 +12,7 @@ namespace {
 
 const QString kCompressedName = QStringLiteral("wusetup.ex_");
 
-QByteArray ReadResource(const QString& resource)
+QByteArray readResource(const QString& resource)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
@@ -23,7 +23,7 @@ QByteArray ReadResource(const QString& resource)
     return file.readAll();
 }
 
-void WriteFile(const QString& path, const QByteArray& content)
+void writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() ||
@@ -33,22 +33,22 @@ void WriteFile(const QString& path, const QByteArray& content)
                                       .toStdString());
 }
 
-QString ExpandUpdater(const QString& folder, const QString& compressedPath)
+QString expandUpdater(const QString& folder, const QString& compressedPath)
 {
     const std::string compressed = QFile::encodeName(compressedPath).toStdString();
-    const auto header = updater::SzddExpander::ReadHeader(compressed);
+    const auto header = updater::SzddExpander::readHeader(compressed);
     if (!header)
         throw UpdaterExtractError(
             QCoreApplication::translate("UpdaterExtractor", "The embedded updater is not in SZDD form")
                 .toStdString());
     const QString name = QFile::decodeName(
-        updater::SzddExpander::ExpandedName(kCompressedName.toStdString(), header->missingChar).c_str());
+        updater::SzddExpander::expandedName(kCompressedName.toStdString(), header->missingChar).c_str());
     const QString target = QDir(folder).filePath(name);
     std::string error;
-    const bool placed = updater::FilePlacer::Place(
+    const bool placed = updater::FilePlacer::place(
         QFile::encodeName(target).toStdString(),
         [&compressed](const std::string& temporary, std::string& reason) {
-            return updater::SzddExpander::Expand(compressed, temporary, reason);
+            return updater::SzddExpander::expand(compressed, temporary, reason);
         },
         0755, error);
     if (!placed)
@@ -59,7 +59,7 @@ QString ExpandUpdater(const QString& folder, const QString& compressedPath)
     return target;
 }
 
-void MakeExecutable(const QString& path)
+void makeExecutable(const QString& path)
 {
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                     QFileDevice::ExeOther | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -71,17 +71,17 @@ QString UpdaterExtractor::extractUpdater(const QString& folder, const QString& r
 {
     // The resource lives in a static library: referencing its initializer links it in.
     Q_INIT_RESOURCE(updater_resource);
-    const QByteArray content = ReadResource(resource);
+    const QByteArray content = readResource(resource);
     const QString compressedPath = QDir(folder).filePath(kCompressedName);
-    WriteFile(compressedPath, content);
+    writeFile(compressedPath, content);
     QString target;
     try {
-        target = ExpandUpdater(folder, compressedPath);
+        target = expandUpdater(folder, compressedPath);
     } catch (...) {
         QFile::remove(compressedPath);
         throw;
     }
     QFile::remove(compressedPath);
-    MakeExecutable(target);
+    makeExecutable(target);
     return target;
 }

@@ -8,13 +8,13 @@ const QString UpdaterHandoff::kConfigFileName = QStringLiteral("WUPDATE.INI");
 
 namespace {
 
-QString WithSeparator(const QString& folder)
+QString withSeparator(const QString& folder)
 {
     return folder.endsWith(u'/') || folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
 }
 
 // The updater splits its command line at blanks and tabs outside double quotes.
-QString QuotedWhenSplit(const QString& text)
+QString quotedWhenSplit(const QString& text)
 {
     return text.contains(u' ') || text.contains(u'\t') ? u'"' + text + u'"' : text;
 }
@@ -23,17 +23,17 @@ QString QuotedWhenSplit(const QString& text)
 
 QString UpdaterHandoff::parameters(const Request& request)
 {
-    const QString appPath = WithSeparator(request.currentFolder) + request.appName;
+    const QString appPath = withSeparator(request.currentFolder) + request.appName;
     return QString::number(request.processId) +
-           (request.logging ? QStringLiteral(" L ") : QStringLiteral(" X ")) + QuotedWhenSplit(appPath) +
-           u' ' + QuotedWhenSplit(request.appParams) + QStringLiteral(" \"") +
-           WithSeparator(request.tempFolder) + QStringLiteral("\" ") + request.appComponents;
+           (request.logging ? QStringLiteral(" L ") : QStringLiteral(" X ")) + quotedWhenSplit(appPath) +
+           u' ' + quotedWhenSplit(request.appParams) + QStringLiteral(" \"") +
+           withSeparator(request.tempFolder) + QStringLiteral("\" ") + request.appComponents;
 }
 
 QString UpdaterHandoff::writeConfig(const QString& documentsFolder, const QString& logFileName)
 {
     const QString path =
-        documentsFolder.isEmpty() ? kConfigFileName : WithSeparator(documentsFolder) + kConfigFileName;
+        documentsFolder.isEmpty() ? kConfigFileName : withSeparator(documentsFolder) + kConfigFileName;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};

@@ -59,7 +59,7 @@ private:
 };
 
 // The name's bytes for a message: what is not printable ASCII as \xNN.
-std::string Printable(const std::string& bytes)
+std::string printable(const std::string& bytes)
 {
     std::string text;
     for (const char character : bytes) {
@@ -75,7 +75,7 @@ std::string Printable(const std::string& bytes)
     return text;
 }
 
-bool ListEntries(mscabd_cabinet* cabinet, std::vector<CabinetEntry>& entries, std::string& error)
+bool listEntries(mscabd_cabinet* cabinet, std::vector<CabinetEntry>& entries, std::string& error)
 {
     for (mscabd_file* file = cabinet->files; file != nullptr; file = file->next) {
         const std::string bytes = file->filename ? file->filename : "";
@@ -83,12 +83,12 @@ bool ListEntries(mscabd_cabinet* cabinet, std::vector<CabinetEntry>& entries, st
         // system that made the cabinet.
         const bool utf8 = (file->attribs & MSCAB_ATTRIB_UTF_NAME) != 0;
         if (utf8 && !isValidUtf8(bytes)) {
-            error = "the cabinet holds a file name marked as UTF-8 that is not: " + Printable(bytes);
+            error = "the cabinet holds a file name marked as UTF-8 that is not: " + printable(bytes);
             return false;
         }
-        const std::string name = CabinetExtractor::SafeRelativeName(utf8 ? bytes : cp1252ToUtf8(bytes));
+        const std::string name = CabinetExtractor::safeRelativeName(utf8 ? bytes : cp1252ToUtf8(bytes));
         if (name.empty()) {
-            error = "the cabinet holds a file name outside its folder: " + Printable(bytes);
+            error = "the cabinet holds a file name outside its folder: " + printable(bytes);
             return false;
         }
         entries.push_back({file, name});
@@ -96,7 +96,7 @@ bool ListEntries(mscabd_cabinet* cabinet, std::vector<CabinetEntry>& entries, st
     return true;
 }
 
-bool ExtractToStaging(const OpenCabinet& cabinet, const std::vector<CabinetEntry>& entries,
+bool extractToStaging(const OpenCabinet& cabinet, const std::vector<CabinetEntry>& entries,
                       const std::string& staging, std::string& error)
 {
     for (const CabinetEntry& entry : entries) {
@@ -118,19 +118,19 @@ bool ExtractToStaging(const OpenCabinet& cabinet, const std::vector<CabinetEntry
             return false;
         }
         if (entry.file->attribs & MSCAB_ATTRIB_EXEC)
-            UpdaterOs::SetFileMode(target.string(), 0755);
+            UpdaterOs::setFileMode(target.string(), 0755);
     }
     return true;
 }
 
-bool MoveIntoPlace(const std::vector<CabinetEntry>& entries, const std::string& staging,
+bool moveIntoPlace(const std::vector<CabinetEntry>& entries, const std::string& staging,
                    const std::string& destination, std::string& error)
 {
     for (const CabinetEntry& entry : entries) {
         const fs::path staged = fs::path(staging) / entry.name;
         if (!fs::exists(staged))
             continue; // a name the cabinet holds twice: its last copy is already in place
-        if (!FilePlacer::Move(staged.string(), (fs::path(destination) / entry.name).string(), error))
+        if (!FilePlacer::moveFile(staged.string(), (fs::path(destination) / entry.name).string(), error))
             return false;
     }
     return true;
@@ -138,7 +138,7 @@ bool MoveIntoPlace(const std::vector<CabinetEntry>& entries, const std::string& 
 
 } // namespace
 
-std::string CabinetExtractor::SafeRelativeName(const std::string& nameInCabinet)
+std::string CabinetExtractor::safeRelativeName(const std::string& nameInCabinet)
 {
     std::string name = nameInCabinet;
     for (char& character : name)
@@ -160,7 +160,7 @@ std::string CabinetExtractor::SafeRelativeName(const std::string& nameInCabinet)
     return result;
 }
 
-bool CabinetExtractor::Extract(const std::string& cabinetPath, const std::string& destination,
+bool CabinetExtractor::extract(const std::string& cabinetPath, const std::string& destination,
                                std::string& error)
 {
     const OpenCabinet cabinet(cabinetPath);
@@ -170,17 +170,17 @@ bool CabinetExtractor::Extract(const std::string& cabinetPath, const std::string
         return false;
     }
     std::vector<CabinetEntry> entries;
-    if (!ListEntries(cabinet.cabinet(), entries, error))
+    if (!listEntries(cabinet.cabinet(), entries, error))
         return false;
     std::error_code code;
     fs::create_directories(destination, code);
-    const std::string staging = UpdaterOs::CreateUniqueFolder(destination, ".cabinet.", error);
+    const std::string staging = UpdaterOs::createUniqueFolder(destination, ".cabinet.", error);
     if (staging.empty()) {
         error = "cannot write in " + destination + ": " + error;
         return false;
     }
-    const bool extracted = ExtractToStaging(cabinet, entries, staging, error) &&
-                           MoveIntoPlace(entries, staging, destination, error);
+    const bool extracted = extractToStaging(cabinet, entries, staging, error) &&
+                           moveIntoPlace(entries, staging, destination, error);
     fs::remove_all(staging, code);
     return extracted;
 }

@@ -15,10 +15,10 @@ public:
     /// in UTF-8: one without the cabinet's UTF-8 mark is converted from code page 1252. A name that
     /// would leave destination (absolute, or with a ".." part), or one marked as UTF-8 that is not,
     /// fails the cabinet. False with a reason.
-    static bool Extract(const std::string& cabinet, const std::string& destination, std::string& error);
+    static bool extract(const std::string& cabinet, const std::string& destination, std::string& error);
 
     /// The file name as a relative path with "/", or empty when it would leave its folder.
-    static std::string SafeRelativeName(const std::string& nameInCabinet);
+    static std::string safeRelativeName(const std::string& nameInCabinet);
 };
 
 } // namespace updater

@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kIniValueLength = ComponentInstaller::kMaxValueLength;
 const std::string kNewSuffix = "_NEW";
 
-std::string Upper(std::string text)
+std::string upperCased(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -28,7 +28,7 @@ std::string Upper(std::string text)
 }
 
 // The extension from the last "." of the file name part, with the dot; empty when none.
-std::string ExtensionOf(const std::string& name)
+std::string extensionOf(const std::string& name)
 {
     const auto dot = name.rfind('.');
     const auto slash = name.find_last_of("/\\");
@@ -38,20 +38,20 @@ std::string ExtensionOf(const std::string& name)
 }
 
 // True when name ends in "_NEW" in any letter case and that is its first "_NEW".
-bool IsNewFileName(const std::string& name)
+bool isNewFileName(const std::string& name)
 {
-    const std::string upper = Upper(name);
+    const std::string upper = upperCased(name);
     const auto first = upper.find(kNewSuffix);
     return first != std::string::npos && first + kNewSuffix.size() == upper.size();
 }
 
-bool IsFile(const std::string& path)
+bool isFile(const std::string& path)
 {
     std::error_code code;
     return !path.empty() && fs::is_regular_file(path, code);
 }
 
-std::string WithSeparator(std::string folder)
+std::string withSeparator(std::string folder)
 {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
@@ -66,15 +66,15 @@ ComponentInstaller::ComponentInstaller(const UpdaterLog& log, FolderMacros folde
       m_release(release)
 {}
 
-void ComponentInstaller::Process(const std::string& name, const std::string& source,
+void ComponentInstaller::process(const std::string& name, const std::string& source,
                                  const std::string& destination)
 {
     if (!m_refusal.empty())
         return;
-    const std::string extension = ExtensionOf(name);
-    if (IsNewFileName(name))
+    const std::string extension = extensionOf(name);
+    if (isNewFileName(name))
         processNewFile(name.substr(0, name.size() - kNewSuffix.size()), source, destination);
-    else if (Upper(extension) == ".INF")
+    else if (upperCased(extension) == ".INF")
         processInformationFile(name, source);
     else if (extension == ".PAT")
         m_log.write("Upd patch " + name + " skipped : patch components are not supported");
@@ -90,18 +90,18 @@ void ComponentInstaller::processNewFile(const std::string& base, const std::stri
                                         const std::string& destination)
 {
     const std::string from = source + base + kNewSuffix;
-    if (!IsFile(from))
+    if (!isFile(from))
         return;
     const std::string to = destination + base;
     m_log.write("Upd copying file : " + from + " to " + to);
     std::string error;
-    if (!m_release.Add(from, to, error)) {
+    if (!m_release.add(from, to, error)) {
         logFailure("Upd copy error " + from + " to " + to, error);
         refuse(base + kNewSuffix, error);
     }
 }
 
-std::optional<int> ComponentInstaller::ListedFileCount(const IniFile& ini, std::string& error)
+std::optional<int> ComponentInstaller::listedFileCount(const IniFile& ini, std::string& error)
 {
     const std::string text = ini.value("FILES", "COUNT", {}, kIniValueLength);
     if (text.empty())
@@ -123,7 +123,7 @@ void ComponentInstaller::processInformationFile(const std::string& name, const s
 {
     const std::string path = source + name;
     m_log.write("Upd inf file: " + path);
-    if (!IsFile(path))
+    if (!isFile(path))
         return;
     // A list that names itself, directly or through another, would never end.
     if (std::find(m_openInformationFiles.begin(), m_openInformationFiles.end(), path) !=
@@ -131,9 +131,9 @@ void ComponentInstaller::processInformationFile(const std::string& name, const s
         m_log.write("Upd inf file already being processed, skipped: " + path);
         return;
     }
-    const IniFile ini = IniFile::Load(path);
+    const IniFile ini = IniFile::load(path);
     std::string error;
-    const auto count = ListedFileCount(ini, error);
+    const auto count = listedFileCount(ini, error);
     if (!count) {
         logFailure("Upd inf file failed", error);
         refuse(name, error);
@@ -145,7 +145,7 @@ void ComponentInstaller::processInformationFile(const std::string& name, const s
         const std::string file = ini.value("FILES", "FILE" + index, {}, kIniValueLength);
         const std::string target = ini.value("FILES", "TARGET" + index, {}, kIniValueLength);
         m_log.write("upd inf " + index + " : " + file + " " + target);
-        Process(file, source, WithSeparator(m_folders.ExpandFolderMacros(target)));
+        process(file, source, withSeparator(m_folders.expandFolderMacros(target)));
     }
     m_openInformationFiles.pop_back();
 }
@@ -155,11 +155,11 @@ void ComponentInstaller::processCabinet(const std::string& name, const std::stri
 {
     m_log.write("Upd cab extract " + name + " " + destination);
     const std::string path = source + name;
-    if (!IsFile(path))
+    if (!isFile(path))
         return;
     std::string error;
-    const std::string staged = m_release.NewStagedPath();
-    if (!CabinetExtractor::Extract(path, staged, error) || !m_release.AddFolder(staged, destination, error)) {
+    const std::string staged = m_release.newStagedPath();
+    if (!CabinetExtractor::extract(path, staged, error) || !m_release.addFolder(staged, destination, error)) {
         logFailure("Upd cabextract failed", error);
         refuse(name, error);
         return;
@@ -173,22 +173,22 @@ void ComponentInstaller::processProgram(const std::string& name, const std::stri
 {
     m_log.write("Upd execute " + name + " " + destination);
     const std::string path = source + name;
-    if (IsFile(path))
+    if (isFile(path))
         m_programs.push_back(path);
 }
 
-bool ComponentInstaller::Install(std::string& error)
+bool ComponentInstaller::install(std::string& error)
 {
     if (!m_refusal.empty()) {
-        m_release.Abandon();
+        m_release.abandon();
         error = m_refusal;
         return false;
     }
-    if (!m_release.Commit(error))
+    if (!m_release.commit(error))
         return false;
     for (const std::string& path : m_programs) {
         // A download arrives without the executable bit.
-        UpdaterOs::SetFileMode(path, FilePlacer::ModeOf(path) | 0111);
+        UpdaterOs::setFileMode(path, FilePlacer::modeOf(path) | 0111);
         std::string reason;
         if (!m_runner(path, reason)) {
             logFailure("Upd execute failed", reason);
@@ -206,10 +206,10 @@ void ComponentInstaller::processFile(const std::string& name, const std::string&
 {
     m_log.write("Upd lzexpand " + name + " " + destination);
     const std::string path = source + name;
-    if (!IsFile(path))
+    if (!isFile(path))
         return;
-    const auto header = SzddExpander::ReadHeader(path);
-    const std::string expandedName = header ? SzddExpander::ExpandedName(name, header->missingChar) : name;
+    const auto header = SzddExpander::readHeader(path);
+    const std::string expandedName = header ? SzddExpander::expandedName(name, header->missingChar) : name;
     if (expandedName.empty()) {
         const std::string reason = "the SZDD header of " + name + " restores no usable file name";
         logFailure("Upd lzexpand failed", reason);
@@ -224,14 +224,14 @@ void ComponentInstaller::processFile(const std::string& name, const std::string&
     std::string error;
     std::string staged = path;
     if (header) {
-        staged = m_release.NewStagedPath();
-        if (!SzddExpander::Expand(path, staged, error)) {
+        staged = m_release.newStagedPath();
+        if (!SzddExpander::expand(path, staged, error)) {
             logFailure("Upd lzexpand failed", error);
             refuse(name, error);
             return;
         }
     }
-    if (!m_release.Add(staged, target, error)) {
+    if (!m_release.add(staged, target, error)) {
         logFailure("Upd lzexpand failed", error);
         refuse(name, error);
     }

@@ -17,7 +17,7 @@ namespace updater {
 /// lists further files, ".PAT" is skipped, ".CAB" is extracted, ".EXE" is run, anything else is
 /// expanded from SZDD form or copied. A component whose file is missing is passed over.
 ///
-/// Every file is staged in the release switch; Install() switches them all at once, and only then
+/// Every file is staged in the release switch; install() switches them all at once, and only then
 /// runs the programs. One component that cannot be taken refuses the whole release.
 class ComponentInstaller
 {
@@ -37,17 +37,17 @@ public:
     static constexpr std::size_t kMaxValueLength = 128;
 
     /// Processes component name with source folder and destination folder (both ending in "/").
-    void Process(const std::string& name, const std::string& source, const std::string& destination);
+    void process(const std::string& name, const std::string& source, const std::string& destination);
     /// Switches every staged file into place, then runs the programs among the components. False,
     /// with the refused file and why, when a component was refused or the switch failed; then
     /// nothing is installed and nothing is run.
-    bool Install(std::string& error);
+    bool install(std::string& error);
     /// The first refused component and why; empty while none is.
     const std::string& refusal() const { return m_refusal; }
 
     /// The number of files an information file lists: its COUNT, 0 when missing or empty. None with
     /// a reason when COUNT is no number or lies outside 0 to kMaxListedFiles.
-    static std::optional<int> ListedFileCount(const IniFile& ini, std::string& error);
+    static std::optional<int> listedFileCount(const IniFile& ini, std::string& error);
 
 private:
     void processNewFile(const std::string& base, const std::string& source, const std::string& destination);

@@ -19,13 +19,13 @@ namespace {
 
 constexpr unsigned kDefaultMode = 0644;
 
-std::string FolderOf(const std::string& path)
+std::string folderOf(const std::string& path)
 {
     const fs::path folder = fs::path(path).parent_path();
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-std::string Reason(const std::string& action, const std::string& path, int errorNumber)
+std::string failureReason(const std::string& action, const std::string& path, int errorNumber)
 {
     std::string text = "cannot ";
     text += action;
@@ -38,17 +38,17 @@ std::string Reason(const std::string& action, const std::string& path, int error
 
 // Plain reads and writes, so that a failure keeps the system's reason: the standard library's
 // copy reports a full disk as an input/output error.
-bool CopyContent(const std::string& source, const std::string& target, std::string& error)
+bool copyContent(const std::string& source, const std::string& target, std::string& error)
 {
     const auto close = [](std::FILE* file) { std::fclose(file); };
     const std::unique_ptr<std::FILE, decltype(close)> in(std::fopen(source.c_str(), "rb"), close);
     if (!in) {
-        error = Reason("read", source, errno);
+        error = failureReason("read", source, errno);
         return false;
     }
     std::FILE* out = std::fopen(target.c_str(), "wb");
     if (out == nullptr) {
-        error = Reason("write", target, errno);
+        error = failureReason("write", target, errno);
         return false;
     }
     std::vector<char> buffer(64 * 1024);
@@ -56,10 +56,10 @@ bool CopyContent(const std::string& source, const std::string& target, std::stri
     while (copied) {
         const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), in.get());
         if (count < buffer.size() && std::ferror(in.get())) {
-            error = Reason("read", source, errno);
+            error = failureReason("read", source, errno);
             copied = false;
         } else if (std::fwrite(buffer.data(), 1, count, out) != count) {
-            error = Reason("write", target, errno);
+            error = failureReason("write", target, errno);
             copied = false;
         } else if (count < buffer.size()) {
             break;
@@ -67,7 +67,7 @@ bool CopyContent(const std::string& source, const std::string& target, std::stri
     }
     // Buffered data reaches the disk at the close: a full disk may first show there.
     if (std::fclose(out) != 0 && copied) {
-        error = Reason("write", target, errno);
+        error = failureReason("write", target, errno);
         copied = false;
     }
     return copied;
@@ -75,15 +75,15 @@ bool CopyContent(const std::string& source, const std::string& target, std::stri
 
 } // namespace
 
-unsigned FilePlacer::ModeOf(const std::string& source)
+unsigned FilePlacer::modeOf(const std::string& source)
 {
-    return UpdaterOs::FileMode(source).value_or(kDefaultMode);
+    return UpdaterOs::fileMode(source).value_or(kDefaultMode);
 }
 
-bool FilePlacer::Place(const std::string& destination, const Writer& writer, unsigned newMode,
+bool FilePlacer::place(const std::string& destination, const Writer& writer, unsigned newMode,
                        std::string& error)
 {
-    const std::string folder = FolderOf(destination);
+    const std::string folder = folderOf(destination);
     std::error_code code;
     fs::create_directories(folder, code);
     if (code) {
@@ -94,15 +94,15 @@ bool FilePlacer::Place(const std::string& destination, const Writer& writer, uns
     std::string prefix = fs::path(destination).filename().string();
     prefix.insert(prefix.begin(), '.');
     prefix += '.';
-    const std::string temporary = UpdaterOs::CreateUniqueFile(folder, prefix, error);
+    const std::string temporary = UpdaterOs::createUniqueFile(folder, prefix, error);
     if (temporary.empty()) {
         error = "cannot write in " + folder + ": " + error;
         return false;
     }
-    const unsigned mode = UpdaterOs::FileMode(destination).value_or(newMode);
+    const unsigned mode = UpdaterOs::fileMode(destination).value_or(newMode);
     bool placed = writer(temporary, error);
-    if (placed && !(UpdaterOs::SetFileMode(temporary, mode) && UpdaterOs::FlushToDisk(temporary))) {
-        error = Reason("write", temporary, errno);
+    if (placed && !(UpdaterOs::setFileMode(temporary, mode) && UpdaterOs::flushToDisk(temporary))) {
+        error = failureReason("write", temporary, errno);
         placed = false;
     }
     if (placed) {
@@ -117,30 +117,30 @@ bool FilePlacer::Place(const std::string& destination, const Writer& writer, uns
     return placed;
 }
 
-bool FilePlacer::Copy(const std::string& source, const std::string& destination, std::string& error)
+bool FilePlacer::copyFile(const std::string& source, const std::string& destination, std::string& error)
 {
     const auto copy = [&source](const std::string& temporary, std::string& reason) {
-        return CopyContent(source, temporary, reason);
+        return copyContent(source, temporary, reason);
     };
-    return Place(destination, copy, ModeOf(source), error);
+    return place(destination, copy, modeOf(source), error);
 }
 
-bool FilePlacer::Move(const std::string& source, const std::string& destination, std::string& error)
+bool FilePlacer::moveFile(const std::string& source, const std::string& destination, std::string& error)
 {
     std::error_code code;
-    fs::create_directories(FolderOf(destination), code);
-    const auto replacedMode = UpdaterOs::FileMode(destination);
+    fs::create_directories(folderOf(destination), code);
+    const auto replacedMode = UpdaterOs::fileMode(destination);
     fs::rename(source, destination, code);
     if (!code) {
         if (replacedMode)
-            UpdaterOs::SetFileMode(destination, *replacedMode);
+            UpdaterOs::setFileMode(destination, *replacedMode);
         return true;
     }
     if (code != std::errc::cross_device_link) {
         error = "cannot move " + source + " to " + destination + ": " + code.message();
         return false;
     }
-    if (!Copy(source, destination, error))
+    if (!copyFile(source, destination, error))
         return false;
     fs::remove(source, code);
     return true;

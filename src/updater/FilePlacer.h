@@ -16,14 +16,14 @@ public:
     using Writer = std::function<bool(const std::string& temporaryPath, std::string& error)>;
 
     /// The destination's folder is created when missing. A new file gets newMode.
-    static bool Place(const std::string& destination, const Writer& writer, unsigned newMode,
+    static bool place(const std::string& destination, const Writer& writer, unsigned newMode,
                       std::string& error);
     /// Copies source byte for byte over destination; a new file gets the source's mode.
-    static bool Copy(const std::string& source, const std::string& destination, std::string& error);
+    static bool copyFile(const std::string& source, const std::string& destination, std::string& error);
     /// Moves source over destination: a rename, or a copy and delete across file systems.
-    static bool Move(const std::string& source, const std::string& destination, std::string& error);
+    static bool moveFile(const std::string& source, const std::string& destination, std::string& error);
     /// The mode of source when it exists, else rw-r--r--.
-    static unsigned ModeOf(const std::string& source);
+    static unsigned modeOf(const std::string& source);
 };
 
 } // namespace updater

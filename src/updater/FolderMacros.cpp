@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kSeparator = '/';
 
-std::string Upper(std::string text)
+std::string upperCased(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -19,7 +19,7 @@ std::string Upper(std::string text)
 
 } // namespace
 
-std::string FolderMacros::FolderForMacro(const std::string& name) const
+std::string FolderMacros::folderForMacro(const std::string& name) const
 {
     const std::string* folder = nullptr;
     if (name == "APP")
@@ -34,10 +34,10 @@ std::string FolderMacros::FolderForMacro(const std::string& name) const
         folder = &programFiles;
     if (folder == nullptr || folder->empty())
         return {};
-    return NormalizeFolder(*folder);
+    return normalizeFolder(*folder);
 }
 
-std::string FolderMacros::ExpandFolderMacros(const std::string& text) const
+std::string FolderMacros::expandFolderMacros(const std::string& text) const
 {
     std::string result = text;
     std::size_t position = 0;
@@ -49,7 +49,8 @@ std::string FolderMacros::ExpandFolderMacros(const std::string& text) const
         const auto close = result.find('}', position + 1);
         if (close == std::string::npos)
             break;
-        const std::string folder = FolderForMacro(Upper(result.substr(position + 1, close - position - 1)));
+        const std::string folder =
+            folderForMacro(upperCased(result.substr(position + 1, close - position - 1)));
         if (folder.empty()) {
             position = close + 1;
             continue;
@@ -62,7 +63,7 @@ std::string FolderMacros::ExpandFolderMacros(const std::string& text) const
     return result;
 }
 
-std::string FolderMacros::NormalizeFolder(std::string folder)
+std::string FolderMacros::normalizeFolder(std::string folder)
 {
     if (folder.empty() || folder.back() != kSeparator)
         folder += kSeparator;

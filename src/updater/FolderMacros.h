@@ -16,12 +16,12 @@ struct FolderMacros
     std::string programFiles; ///< "PF"
 
     /// The folder for a macro name (upper case), normalized; empty when the name names none.
-    std::string FolderForMacro(const std::string& name) const;
+    std::string folderForMacro(const std::string& name) const;
     /// Replaces every {NAME} that names a folder; others stay as written.
-    std::string ExpandFolderMacros(const std::string& text) const;
+    std::string expandFolderMacros(const std::string& text) const;
     /// Appends a separator; then drops it again after a drive ("C:\dir"), else appends "."
     /// ("C:\" -> "C:\.", "/tmp" -> "/tmp/.").
-    static std::string NormalizeFolder(std::string folder);
+    static std::string normalizeFolder(std::string folder);
 };
 
 } // namespace updater

@@ -12,7 +12,7 @@ namespace updater {
 
 namespace {
 
-std::string Trimmed(const std::string& text)
+std::string trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
@@ -21,14 +21,14 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-std::string Upper(std::string text)
+std::string upperCased(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return text;
 }
 
-std::string Unquoted(const std::string& text)
+std::string unquoted(const std::string& text)
 {
     if (text.size() >= 2 &&
         ((text.front() == '"' && text.back() == '"') || (text.front() == '\'' && text.back() == '\'')))
@@ -36,22 +36,22 @@ std::string Unquoted(const std::string& text)
     return text;
 }
 
-std::string KeyOf(const std::string& section, const std::string& key)
+std::string keyOf(const std::string& section, const std::string& key)
 {
-    return Upper(section) + '\n' + Upper(key);
+    return upperCased(section) + '\n' + upperCased(key);
 }
 
 } // namespace
 
-IniFile IniFile::Load(const std::string& path)
+IniFile IniFile::load(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
-    return Parse(content.str());
+    return parse(content.str());
 }
 
-IniFile IniFile::Parse(std::string_view content)
+IniFile IniFile::parse(std::string_view content)
 {
     IniFile ini;
     std::string section;
@@ -59,21 +59,21 @@ IniFile IniFile::Parse(std::string_view content)
         content.remove_prefix(3);
     while (!content.empty()) {
         const auto end = std::min(content.find('\n'), content.size());
-        const std::string text = Trimmed(std::string(content.substr(0, end)));
+        const std::string text = trimmed(std::string(content.substr(0, end)));
         content.remove_prefix(std::min(end + 1, content.size()));
         if (text.empty() || text.front() == ';')
             continue;
         if (text.front() == '[') {
             const auto close = text.find(']');
-            section = Trimmed(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            section = trimmed(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             continue;
         }
         const auto equals = text.find('=');
         if (equals == std::string::npos)
             continue;
-        const std::string key = KeyOf(section, Trimmed(text.substr(0, equals)));
+        const std::string key = keyOf(section, trimmed(text.substr(0, equals)));
         // The first occurrence of a key counts, as with the system's profile functions.
-        ini.m_values.emplace(key, Unquoted(Trimmed(text.substr(equals + 1))));
+        ini.m_values.emplace(key, unquoted(trimmed(text.substr(equals + 1))));
     }
     return ini;
 }
@@ -81,7 +81,7 @@ IniFile IniFile::Parse(std::string_view content)
 std::string IniFile::value(const std::string& section, const std::string& key, const std::string& fallback,
                            std::size_t maxLength) const
 {
-    const auto found = m_values.find(KeyOf(section, key));
+    const auto found = m_values.find(keyOf(section, key));
     const std::string& text = found == m_values.end() ? fallback : found->second;
     return text.substr(0, maxLength);
 }

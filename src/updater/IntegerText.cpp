@@ -7,7 +7,7 @@ namespace updater {
 
 namespace {
 
-std::optional<unsigned> DigitValue(char character, unsigned base)
+std::optional<unsigned> digitValue(char character, unsigned base)
 {
     unsigned value = base;
     if (character >= '0' && character <= '9')
@@ -46,7 +46,7 @@ std::optional<long long> parseIntegerText(std::string_view text)
     const unsigned long long limit = negative ? kLargest + 1 : kLargest;
     unsigned long long magnitude = 0;
     for (const char character : text) {
-        const auto digit = DigitValue(character, base);
+        const auto digit = digitValue(character, base);
         if (!digit || magnitude > (limit - *digit) / base)
             return std::nullopt;
         magnitude = magnitude * base + *digit;

@@ -20,7 +20,7 @@ struct MspackFileSystem::OpenFile
 
 namespace {
 
-template <typename File> File* As(mspack_file* file)
+template <typename File> File* as(mspack_file* file)
 {
     return reinterpret_cast<File*>(file);
 }
@@ -29,16 +29,16 @@ template <typename File> File* As(mspack_file* file)
 
 MspackFileSystem::MspackFileSystem() : m_table{}
 {
-    m_table.open = Open;
-    m_table.close = Close;
-    m_table.read = Read;
-    m_table.write = Write;
-    m_table.seek = Seek;
-    m_table.tell = Tell;
-    m_table.message = Message;
-    m_table.alloc = Alloc;
-    m_table.free = Free;
-    m_table.copy = Copy;
+    m_table.open = openFile;
+    m_table.close = closeFile;
+    m_table.read = readFile;
+    m_table.write = writeFile;
+    m_table.seek = seekFile;
+    m_table.tell = tellFile;
+    m_table.message = message;
+    m_table.alloc = allocate;
+    m_table.free = freeMemory;
+    m_table.copy = copyMemory;
     m_table.null_ptr = nullptr;
     m_table.owner = this;
 }
@@ -49,7 +49,7 @@ void MspackFileSystem::recordFailure(const char* action, const std::string& path
         m_failure = std::string("cannot ") + action + " " + path + ": " + std::strerror(errorNumber);
 }
 
-mspack_file* MspackFileSystem::Open(mspack_system* self, const char* path, int mode)
+mspack_file* MspackFileSystem::openFile(mspack_system* self, const char* path, int mode)
 {
     const char* modes[] = {"rb", "wb", "r+b", "ab"};
     if (mode < MSPACK_SYS_OPEN_READ || mode > MSPACK_SYS_OPEN_APPEND)
@@ -70,9 +70,9 @@ mspack_file* MspackFileSystem::Open(mspack_system* self, const char* path, int m
     }
 }
 
-void MspackFileSystem::Close(mspack_file* mspackFile)
+void MspackFileSystem::closeFile(mspack_file* mspackFile)
 {
-    OpenFile* file = As<OpenFile>(mspackFile);
+    OpenFile* file = as<OpenFile>(mspackFile);
     if (file == nullptr)
         return;
     // Buffered data reaches the disk here: a full disk may first show now.
@@ -81,9 +81,9 @@ void MspackFileSystem::Close(mspack_file* mspackFile)
     delete file;
 }
 
-int MspackFileSystem::Read(mspack_file* mspackFile, void* buffer, int bytes)
+int MspackFileSystem::readFile(mspack_file* mspackFile, void* buffer, int bytes)
 {
-    OpenFile* file = As<OpenFile>(mspackFile);
+    OpenFile* file = as<OpenFile>(mspackFile);
     if (file == nullptr || bytes < 0)
         return -1;
     const std::size_t count = std::fread(buffer, 1, static_cast<std::size_t>(bytes), file->handle);
@@ -94,9 +94,9 @@ int MspackFileSystem::Read(mspack_file* mspackFile, void* buffer, int bytes)
     return static_cast<int>(count);
 }
 
-int MspackFileSystem::Write(mspack_file* mspackFile, void* buffer, int bytes)
+int MspackFileSystem::writeFile(mspack_file* mspackFile, void* buffer, int bytes)
 {
-    OpenFile* file = As<OpenFile>(mspackFile);
+    OpenFile* file = as<OpenFile>(mspackFile);
     if (file == nullptr || bytes < 0)
         return -1;
     const std::size_t count = std::fwrite(buffer, 1, static_cast<std::size_t>(bytes), file->handle);
@@ -107,9 +107,9 @@ int MspackFileSystem::Write(mspack_file* mspackFile, void* buffer, int bytes)
     return static_cast<int>(count);
 }
 
-int MspackFileSystem::Seek(mspack_file* mspackFile, off_t offset, int mode)
+int MspackFileSystem::seekFile(mspack_file* mspackFile, off_t offset, int mode)
 {
-    OpenFile* file = As<OpenFile>(mspackFile);
+    OpenFile* file = as<OpenFile>(mspackFile);
     int origin = SEEK_SET;
     if (mode == MSPACK_SYS_SEEK_CUR)
         origin = SEEK_CUR;
@@ -120,26 +120,26 @@ int MspackFileSystem::Seek(mspack_file* mspackFile, off_t offset, int mode)
     return file != nullptr && std::fseek(file->handle, static_cast<long>(offset), origin) == 0 ? 0 : -1;
 }
 
-off_t MspackFileSystem::Tell(mspack_file* mspackFile)
+off_t MspackFileSystem::tellFile(mspack_file* mspackFile)
 {
-    OpenFile* file = As<OpenFile>(mspackFile);
+    OpenFile* file = as<OpenFile>(mspackFile);
     return file != nullptr ? static_cast<off_t>(std::ftell(file->handle)) : -1;
 }
 
 // libmspack's warnings about odd but readable archives; the updater has no one to show them to.
-void MspackFileSystem::Message(mspack_file*, const char*, ...) {}
+void MspackFileSystem::message(mspack_file*, const char*, ...) {}
 
-void* MspackFileSystem::Alloc(mspack_system*, std::size_t bytes)
+void* MspackFileSystem::allocate(mspack_system*, std::size_t bytes)
 {
     return std::malloc(bytes);
 }
 
-void MspackFileSystem::Free(void* pointer)
+void MspackFileSystem::freeMemory(void* pointer)
 {
     std::free(pointer);
 }
 
-void MspackFileSystem::Copy(void* source, void* destination, std::size_t bytes)
+void MspackFileSystem::copyMemory(void* source, void* destination, std::size_t bytes)
 {
     std::memmove(destination, source, bytes);
 }

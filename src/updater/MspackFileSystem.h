@@ -30,16 +30,16 @@ private:
 
     void recordFailure(const char* action, const std::string& path, int errorNumber);
 
-    static mspack_file* Open(mspack_system* self, const char* path, int mode);
-    static void Close(mspack_file* file);
-    static int Read(mspack_file* file, void* buffer, int bytes);
-    static int Write(mspack_file* file, void* buffer, int bytes);
-    static int Seek(mspack_file* file, off_t offset, int mode);
-    static off_t Tell(mspack_file* file);
-    static void Message(mspack_file* file, const char* format, ...);
-    static void* Alloc(mspack_system* self, std::size_t bytes);
-    static void Free(void* pointer);
-    static void Copy(void* source, void* destination, std::size_t bytes);
+    static mspack_file* openFile(mspack_system* self, const char* path, int mode);
+    static void closeFile(mspack_file* file);
+    static int readFile(mspack_file* file, void* buffer, int bytes);
+    static int writeFile(mspack_file* file, void* buffer, int bytes);
+    static int seekFile(mspack_file* file, off_t offset, int mode);
+    static off_t tellFile(mspack_file* file);
+    static void message(mspack_file* file, const char* format, ...);
+    static void* allocate(mspack_system* self, std::size_t bytes);
+    static void freeMemory(void* pointer);
+    static void copyMemory(void* source, void* destination, std::size_t bytes);
 
     Table m_table;
     std::string m_failure;

@@ -24,7 +24,7 @@ constexpr const char* kOld = "old";
 
 // Test hook: the process kills itself right after this many steps of staging and switching, so
 // that tests can stop it at each point of the switch as a crash or power cut would.
-void JournalStep()
+void journalStep()
 {
     static const long stopAfter = [] {
         const char* value = std::getenv("VORLIX_UPDATER_KILL_AFTER_STEP");
@@ -32,23 +32,23 @@ void JournalStep()
     }();
     static long steps = 0;
     if (stopAfter > 0 && ++steps == stopAfter)
-        UpdaterOs::KillSelf();
+        UpdaterOs::killSelf();
 }
 
-bool Exists(const fs::path& path)
+bool pathExists(const fs::path& path)
 {
     std::error_code code;
     return fs::exists(fs::symlink_status(path, code));
 }
 
-std::string WithoutTrailingSeparator(std::string folder)
+std::string withoutTrailingSeparator(std::string folder)
 {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
 }
 
-bool WriteJournal(const fs::path& folder, const std::vector<ReleaseSwitch::Entry>& entries,
+bool writeJournal(const fs::path& folder, const std::vector<ReleaseSwitch::Entry>& entries,
                   std::string& error)
 {
     const fs::path temporary = folder / (std::string(kJournal) + ".tmp");
@@ -72,7 +72,7 @@ bool WriteJournal(const fs::path& folder, const std::vector<ReleaseSwitch::Entry
         }
     }
     std::error_code code;
-    if (!UpdaterOs::FlushToDisk(temporary.string())) {
+    if (!UpdaterOs::flushToDisk(temporary.string())) {
         error = "cannot write the journal in " + folder.string();
         return false;
     }
@@ -81,21 +81,21 @@ bool WriteJournal(const fs::path& folder, const std::vector<ReleaseSwitch::Entry
         error = "cannot write the journal in " + folder.string() + ": " + code.message();
         return false;
     }
-    UpdaterOs::FlushToDisk(folder.string());
-    JournalStep();
+    UpdaterOs::flushToDisk(folder.string());
+    journalStep();
     return true;
 }
 
 // Appends a step line; recovery relies on the files themselves, the lines say what happened.
-void AppendStep(const fs::path& folder, const std::string& line)
+void appendStep(const fs::path& folder, const std::string& line)
 {
     std::ofstream out(folder / kJournal, std::ios::binary | std::ios::app);
     out << line << '\n';
     out.flush();
-    JournalStep();
+    journalStep();
 }
 
-bool ReadJournal(const fs::path& folder, std::vector<ReleaseSwitch::Entry>& entries)
+bool readJournal(const fs::path& folder, std::vector<ReleaseSwitch::Entry>& entries)
 {
     std::ifstream in(folder / kJournal, std::ios::binary);
     std::string line;
@@ -124,7 +124,7 @@ bool ReadJournal(const fs::path& folder, std::vector<ReleaseSwitch::Entry>& entr
     return true;
 }
 
-bool Rename(const fs::path& from, const fs::path& to, std::string& error)
+bool renamePath(const fs::path& from, const fs::path& to, std::string& error)
 {
     std::error_code code;
     fs::rename(from, to, code);
@@ -134,7 +134,7 @@ bool Rename(const fs::path& from, const fs::path& to, std::string& error)
 }
 
 // Puts each file that is not in place yet into place: the old one to its backup, the new one over it.
-bool SwitchForward(const fs::path& root, const fs::path& folder,
+bool switchForward(const fs::path& root, const fs::path& folder,
                    const std::vector<ReleaseSwitch::Entry>& entries, std::string& error)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -149,27 +149,27 @@ bool SwitchForward(const fs::path& root, const fs::path& folder,
             continue;
         }
         const fs::path staged = folder / kNew / entry.staged;
-        if (!Exists(staged))
+        if (!pathExists(staged))
             continue; // placed before the interruption
         const fs::path target = root / entry.relativeTarget;
         const fs::path backup = folder / kOld / std::to_string(i);
         std::error_code code;
         fs::create_directories(target.parent_path(), code); // a failure shows at the rename
-        if (entry.existed && Exists(target) && !Exists(backup)) {
-            if (!Rename(target, backup, error))
+        if (entry.existed && pathExists(target) && !pathExists(backup)) {
+            if (!renamePath(target, backup, error))
                 return false;
-            AppendStep(folder, "backup " + std::to_string(i));
+            appendStep(folder, "backup " + std::to_string(i));
         }
-        if (!Rename(staged, target, error))
+        if (!renamePath(staged, target, error))
             return false;
-        AppendStep(folder, "placed " + std::to_string(i));
+        appendStep(folder, "placed " + std::to_string(i));
     }
     return true;
 }
 
 // Puts every backup back, and removes every new file that had no old one and every folder made for
 // the new files (the folders come first in the journal, so they go last).
-bool SwitchBack(const fs::path& root, const fs::path& folder,
+bool switchBack(const fs::path& root, const fs::path& folder,
                 const std::vector<ReleaseSwitch::Entry>& entries, std::string& error)
 {
     bool whole = true;
@@ -181,9 +181,9 @@ bool SwitchBack(const fs::path& root, const fs::path& folder,
         if (entry.isFolder()) {
             fs::remove_all(target, code);
         } else if (entry.existed) {
-            if (Exists(backup) && !Rename(backup, target, error))
+            if (pathExists(backup) && !renamePath(backup, target, error))
                 whole = false;
-        } else if (!Exists(folder / kNew / entry.staged)) {
+        } else if (!pathExists(folder / kNew / entry.staged)) {
             fs::remove(target, code);
         }
     }
@@ -192,7 +192,7 @@ bool SwitchBack(const fs::path& root, const fs::path& folder,
 
 // Deletes the staging folder; the journal goes before the commit mark, so that an interruption in
 // between still reads as a completed switch.
-void RemoveStaging(const fs::path& folder)
+void removeStaging(const fs::path& folder)
 {
     std::error_code code;
     fs::remove_all(folder / kOld, code);
@@ -203,21 +203,21 @@ void RemoveStaging(const fs::path& folder)
     fs::remove_all(folder, code);
 }
 
-bool MarkCommitted(const fs::path& folder)
+bool markCommitted(const fs::path& folder)
 {
     const fs::path mark = folder / kCommitted;
     {
         std::ofstream out(mark, std::ios::binary | std::ios::trunc);
         out << "committed\n";
     }
-    const bool marked = UpdaterOs::FlushToDisk(mark.string());
-    UpdaterOs::FlushToDisk(folder.string());
-    JournalStep();
+    const bool marked = UpdaterOs::flushToDisk(mark.string());
+    UpdaterOs::flushToDisk(folder.string());
+    journalStep();
     return marked;
 }
 
 // The renames reach the disk before the commit mark lets the backups go.
-void FlushFolders(const fs::path& root, const fs::path& folder,
+void flushFolders(const fs::path& root, const fs::path& folder,
                   const std::vector<ReleaseSwitch::Entry>& entries)
 {
     std::vector<fs::path> flushed;
@@ -226,14 +226,14 @@ void FlushFolders(const fs::path& root, const fs::path& folder,
             continue;
         const fs::path parent = (root / entry.relativeTarget).parent_path();
         if (std::find(flushed.begin(), flushed.end(), parent) == flushed.end()) {
-            UpdaterOs::FlushToDisk(parent.string());
+            UpdaterOs::flushToDisk(parent.string());
             flushed.push_back(parent);
         }
     }
-    UpdaterOs::FlushToDisk((folder / kOld).string());
+    UpdaterOs::flushToDisk((folder / kOld).string());
 }
 
-bool StartsWith(const std::string& bytes, const char* prefix)
+bool startsWith(const std::string& bytes, const char* prefix)
 {
     return bytes.rfind(prefix, 0) == 0;
 }
@@ -241,7 +241,7 @@ bool StartsWith(const std::string& bytes, const char* prefix)
 } // namespace
 
 ReleaseSwitch::ReleaseSwitch(std::string programFolder)
-    : m_root(WithoutTrailingSeparator(std::move(programFolder)))
+    : m_root(withoutTrailingSeparator(std::move(programFolder)))
 {
     std::error_code code;
     const fs::path canonical = fs::weakly_canonical(m_root, code);
@@ -252,7 +252,7 @@ ReleaseSwitch::ReleaseSwitch(std::string programFolder)
 ReleaseSwitch::~ReleaseSwitch()
 {
     if (m_begun)
-        Abandon();
+        abandon();
 }
 
 std::string ReleaseSwitch::stagingFolder() const
@@ -260,10 +260,10 @@ std::string ReleaseSwitch::stagingFolder() const
     return (fs::path(m_root) / kFolderName).string();
 }
 
-bool ReleaseSwitch::Begin(std::string& error)
+bool ReleaseSwitch::begin(std::string& error)
 {
     std::string report;
-    if (Recover(m_root, report) == Recovery::Failed) {
+    if (recover(m_root, report) == Recovery::Failed) {
         error = report;
         return false;
     }
@@ -279,14 +279,14 @@ bool ReleaseSwitch::Begin(std::string& error)
     return true;
 }
 
-std::string ReleaseSwitch::NewStagedPath()
+std::string ReleaseSwitch::newStagedPath()
 {
     return (fs::path(stagingFolder()) / kNew / std::to_string(m_nextStaged++)).string();
 }
 
-bool ReleaseSwitch::Add(const std::string& source, const std::string& target, std::string& error)
+bool ReleaseSwitch::add(const std::string& source, const std::string& target, std::string& error)
 {
-    const std::string resolved = ResolveInside(m_root, target, error);
+    const std::string resolved = resolveInside(m_root, target, error);
     if (resolved.empty())
         return false;
     if (resolved.find('\n') != std::string::npos) {
@@ -301,8 +301,8 @@ bool ReleaseSwitch::Add(const std::string& source, const std::string& target, st
     const fs::path newFolder = fs::path(stagingFolder()) / kNew;
     std::string staged = source;
     if (fs::path(source).parent_path() != newFolder) {
-        staged = NewStagedPath();
-        if (!FilePlacer::Copy(source, staged, error))
+        staged = newStagedPath();
+        if (!FilePlacer::copyFile(source, staged, error))
             return false;
     }
     if (!noteMissingFolder(resolved, error))
@@ -310,14 +310,14 @@ bool ReleaseSwitch::Add(const std::string& source, const std::string& target, st
     Entry entry;
     entry.staged = fs::path(staged).filename().string();
     entry.relativeTarget = fs::path(resolved).lexically_relative(m_root).string();
-    const auto oldMode = UpdaterOs::FileMode(resolved);
-    entry.existed = Exists(resolved);
-    entry.mode = oldMode.value_or(NewFileMode(staged));
-    if (!UpdaterOs::SetFileMode(staged, entry.mode) || !UpdaterOs::FlushToDisk(staged)) {
+    const auto oldMode = UpdaterOs::fileMode(resolved);
+    entry.existed = pathExists(resolved);
+    entry.mode = oldMode.value_or(newFileMode(staged));
+    if (!UpdaterOs::setFileMode(staged, entry.mode) || !UpdaterOs::flushToDisk(staged)) {
         error = "cannot write " + staged;
         return false;
     }
-    JournalStep();
+    journalStep();
     for (Entry& earlier : m_entries) {
         if (earlier.relativeTarget == entry.relativeTarget) {
             // A later file for the same target wins, as a later copy over it would.
@@ -342,7 +342,7 @@ bool ReleaseSwitch::noteMissingFolder(const std::string& resolvedTarget, std::st
         std::error_code code;
         if (fs::is_directory(partial, code))
             continue;
-        if (Exists(partial)) {
+        if (pathExists(partial)) {
             error = partial.string() + " is not a folder";
             return false;
         }
@@ -359,14 +359,14 @@ bool ReleaseSwitch::noteMissingFolder(const std::string& resolvedTarget, std::st
     return true;
 }
 
-bool ReleaseSwitch::AddFolder(const std::string& folder, const std::string& targetFolder, std::string& error)
+bool ReleaseSwitch::addFolder(const std::string& folder, const std::string& targetFolder, std::string& error)
 {
     std::error_code code;
     for (fs::recursive_directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
         if (!it->is_regular_file())
             continue;
         const fs::path relative = it->path().lexically_relative(folder);
-        if (!Add(it->path().string(), (fs::path(targetFolder) / relative).string(), error))
+        if (!add(it->path().string(), (fs::path(targetFolder) / relative).string(), error))
             return false;
     }
     if (code) {
@@ -376,41 +376,41 @@ bool ReleaseSwitch::AddFolder(const std::string& folder, const std::string& targ
     return true;
 }
 
-bool ReleaseSwitch::Commit(std::string& error)
+bool ReleaseSwitch::commit(std::string& error)
 {
     const fs::path root(m_root);
     const fs::path folder(stagingFolder());
-    UpdaterOs::FlushToDisk((folder / kNew).string());
-    if (!WriteJournal(folder, m_entries, error)) {
-        Abandon();
+    UpdaterOs::flushToDisk((folder / kNew).string());
+    if (!writeJournal(folder, m_entries, error)) {
+        abandon();
         return false;
     }
     std::string switchError;
-    if (!SwitchForward(root, folder, m_entries, switchError)) {
+    if (!switchForward(root, folder, m_entries, switchError)) {
         std::string ignored;
-        SwitchBack(root, folder, m_entries, ignored);
-        RemoveStaging(folder);
+        switchBack(root, folder, m_entries, ignored);
+        removeStaging(folder);
         m_begun = false;
         error = switchError;
         return false;
     }
-    FlushFolders(root, folder, m_entries);
-    MarkCommitted(folder);
-    RemoveStaging(folder);
-    UpdaterOs::FlushToDisk(m_root);
-    JournalStep();
+    flushFolders(root, folder, m_entries);
+    markCommitted(folder);
+    removeStaging(folder);
+    UpdaterOs::flushToDisk(m_root);
+    journalStep();
     m_begun = false;
     return true;
 }
 
-void ReleaseSwitch::Abandon()
+void ReleaseSwitch::abandon()
 {
-    RemoveStaging(stagingFolder());
+    removeStaging(stagingFolder());
     m_entries.clear();
     m_begun = false;
 }
 
-std::string ReleaseSwitch::ResolveInside(const std::string& folder, const std::string& target,
+std::string ReleaseSwitch::resolveInside(const std::string& folder, const std::string& target,
                                          std::string& error)
 {
     std::error_code code;
@@ -432,55 +432,55 @@ std::string ReleaseSwitch::ResolveInside(const std::string& folder, const std::s
     return resolved.string();
 }
 
-ReleaseSwitch::Recovery ReleaseSwitch::Recover(const std::string& programFolder, std::string& report)
+ReleaseSwitch::Recovery ReleaseSwitch::recover(const std::string& programFolder, std::string& report)
 {
     ReleaseSwitch probe(programFolder);
     const fs::path root(probe.m_root);
     const fs::path folder = root / kFolderName;
-    if (!Exists(folder))
+    if (!pathExists(folder))
         return Recovery::Nothing;
-    if (!Exists(folder / kJournal)) {
-        const bool committed = Exists(folder / kCommitted);
-        RemoveStaging(folder);
+    if (!pathExists(folder / kJournal)) {
+        const bool committed = pathExists(folder / kCommitted);
+        removeStaging(folder);
         report = committed ? "the update had been installed; its leftovers were removed"
                            : "the update had not been switched yet; nothing of it was installed";
         return committed ? Recovery::Completed : Recovery::RolledBack;
     }
     std::vector<Entry> entries;
-    if (!ReadJournal(folder, entries)) {
+    if (!readJournal(folder, entries)) {
         report = "the journal " + (folder / kJournal).string() + " cannot be read; nothing was changed";
         return Recovery::Failed;
     }
     std::string error;
-    if (Exists(folder / kCommitted) || SwitchForward(root, folder, entries, error)) {
-        FlushFolders(root, folder, entries);
-        MarkCommitted(folder);
-        RemoveStaging(folder);
+    if (pathExists(folder / kCommitted) || switchForward(root, folder, entries, error)) {
+        flushFolders(root, folder, entries);
+        markCommitted(folder);
+        removeStaging(folder);
         report = "an interrupted update was completed";
         return Recovery::Completed;
     }
     std::string backError;
-    if (!SwitchBack(root, folder, entries, backError)) {
+    if (!switchBack(root, folder, entries, backError)) {
         report = "an interrupted update could be neither completed (" + error + ") nor rolled back (" +
                  backError + ")";
         return Recovery::Failed;
     }
-    RemoveStaging(folder);
+    removeStaging(folder);
     report = "an interrupted update could not be completed (" + error + "); it was rolled back";
     return Recovery::RolledBack;
 }
 
-unsigned ReleaseSwitch::NewFileMode(const std::string& path)
+unsigned ReleaseSwitch::newFileMode(const std::string& path)
 {
-    if (UpdaterOs::FileMode(path).value_or(0) & 0111)
+    if (UpdaterOs::fileMode(path).value_or(0) & 0111)
         return 0755;
     std::ifstream in(path, std::ios::binary);
     std::string start(4, '\0');
     in.read(start.data(), 4);
     start.resize(static_cast<std::size_t>(in.gcount()));
-    return StartsWith(start, "\x7f"
+    return startsWith(start, "\x7f"
                              "ELF") ||
-                   StartsWith(start, "#!")
+                   startsWith(start, "#!")
                ? 0755
                : 0644;
 }

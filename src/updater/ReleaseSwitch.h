@@ -13,7 +13,7 @@ namespace updater {
 /// Every new file is first staged in the hidden folder ".vorlix-update" inside the program folder
 /// (the same file system, so that each later step is one rename). Once all are staged, a journal
 /// naming every target is written; then each old file is renamed to a backup and the new one renamed
-/// into its place. Recover() finds an interrupted switch by its journal and completes it, or rolls it
+/// into its place. recover() finds an interrupted switch by its journal and completes it, or rolls it
 /// back when it cannot be completed; staging without a journal has changed nothing and is deleted.
 class ReleaseSwitch
 {
@@ -35,29 +35,29 @@ public:
     ReleaseSwitch& operator=(const ReleaseSwitch&) = delete;
 
     /// Creates the staging folder after recovering an earlier interrupted switch.
-    bool Begin(std::string& error);
+    bool begin(std::string& error);
     /// A new path inside the staging folder for the caller to write a new file into.
-    std::string NewStagedPath();
-    /// Takes the file at source as the new content of target: a file made by NewStagedPath() is
+    std::string newStagedPath();
+    /// Takes the file at source as the new content of target: a file made by newStagedPath() is
     /// taken as it is, any other is copied. The target must resolve inside the program folder.
-    bool Add(const std::string& source, const std::string& target, std::string& error);
+    bool add(const std::string& source, const std::string& target, std::string& error);
     /// Adds every file under folder, each to the same relative path under targetFolder.
-    bool AddFolder(const std::string& folder, const std::string& targetFolder, std::string& error);
+    bool addFolder(const std::string& folder, const std::string& targetFolder, std::string& error);
     /// Switches every added file into place. On failure the old files are put back.
-    bool Commit(std::string& error);
+    bool commit(std::string& error);
     /// Drops everything staged; the program folder stays as it was.
-    void Abandon();
+    void abandon();
 
     const std::string& programFolder() const { return m_root; }
 
     /// The absolute path target stands for once "..", "." and symbolic links are resolved; empty with
     /// a reason when it lies outside folder (or is the staging folder).
-    static std::string ResolveInside(const std::string& folder, const std::string& target,
+    static std::string resolveInside(const std::string& folder, const std::string& target,
                                      std::string& error);
     /// Completes or rolls back an interrupted switch in programFolder; report says what was done.
-    static Recovery Recover(const std::string& programFolder, std::string& report);
+    static Recovery recover(const std::string& programFolder, std::string& report);
     /// The permission bits a new file gets: a program 0755, anything else 0644.
-    static unsigned NewFileMode(const std::string& path);
+    static unsigned newFileMode(const std::string& path);
 
     /// One file of the switch, or a folder it creates, as its journal line names it.
     struct Entry

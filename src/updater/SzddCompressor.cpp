@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    static std::size_t Hash(const std::uint8_t* bytes)
+    static std::size_t hashAt(const std::uint8_t* bytes)
     {
         return ((bytes[0] << 8) ^ (bytes[1] << 4) ^ bytes[2]) & (kHashSize - 1);
     }
@@ -86,7 +86,7 @@ private:
         // While part of the initial blanks is still untouched, a run of blanks can copy from it.
         if (m_written + 2 * kMaxMatch <= kWindowSize)
             consider((m_write + kMaxMatch) & kWindowMask);
-        int candidate = m_head[Hash(&m_data[index])];
+        int candidate = m_head[hashAt(&m_data[index])];
         for (int steps = 0; candidate != kNone && steps < kMaxChain && best < kMaxMatch; ++steps) {
             consider(static_cast<std::size_t>(candidate));
             candidate = m_previous[static_cast<std::size_t>(candidate)];
@@ -99,7 +99,7 @@ private:
         for (std::size_t i = 0; i < count; ++i, ++index) {
             m_window[m_write] = m_data[index];
             if (index + kMinMatch <= m_data.size()) {
-                const std::size_t hash = Hash(&m_data[index]);
+                const std::size_t hash = hashAt(&m_data[index]);
                 m_previous[m_write] = m_head[hash] == static_cast<int>(m_write) ? kNone : m_head[hash];
                 m_head[hash] = static_cast<int>(m_write);
             }
@@ -145,7 +145,7 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> SzddCompressor::Compress(std::span<const std::uint8_t> data, char missingChar)
+std::vector<std::uint8_t> SzddCompressor::compress(std::span<const std::uint8_t> data, char missingChar)
 {
     if (data.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("file too large for the SZDD format");
@@ -159,7 +159,7 @@ std::vector<std::uint8_t> SzddCompressor::Compress(std::span<const std::uint8_t>
     return result;
 }
 
-bool SzddCompressor::CompressFile(const std::string& source, const std::string& target, char missingChar,
+bool SzddCompressor::compressFile(const std::string& source, const std::string& target, char missingChar,
                                   std::string& error)
 {
     std::ifstream input(source, std::ios::binary);
@@ -175,7 +175,7 @@ bool SzddCompressor::CompressFile(const std::string& source, const std::string& 
     }
     std::vector<std::uint8_t> compressed;
     try {
-        compressed = Compress(data, missingChar);
+        compressed = compress(data, missingChar);
     } catch (const std::length_error& tooLarge) {
         error = source + ": " + tooLarge.what();
         return false;

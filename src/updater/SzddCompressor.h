@@ -18,10 +18,10 @@ public:
     static constexpr std::size_t kHeaderSize = 14;
 
     /// Throws std::length_error for data of 4 GB or more, which the header cannot describe.
-    static std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, char missingChar);
+    static std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data, char missingChar);
     /// Compresses the file source into target; missingChar is the last character of the name that
     /// the expanded file is to get back. False with a reason when a file cannot be read or written.
-    static bool CompressFile(const std::string& source, const std::string& target, char missingChar,
+    static bool compressFile(const std::string& source, const std::string& target, char missingChar,
                              std::string& error);
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::array<unsigned char, 9> kSignature = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33, 'A'};
 
-std::string MspackErrorText(int code)
+std::string mspackErrorText(int code)
 {
     switch (code) {
     case MSPACK_ERR_OPEN:
@@ -39,7 +39,7 @@ std::string MspackErrorText(int code)
 }
 
 // Separators, control characters and what Windows refuses in a name; the updater runs there too.
-bool IsNameCharacter(char character)
+bool isNameCharacter(char character)
 {
     return static_cast<unsigned char>(character) >= 0x20 &&
            std::string_view("/\\:*?\"<>|").find(character) == std::string_view::npos;
@@ -47,7 +47,7 @@ bool IsNameCharacter(char character)
 
 } // namespace
 
-std::optional<SzddHeader> SzddExpander::ReadHeader(const std::string& path)
+std::optional<SzddHeader> SzddExpander::readHeader(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::array<unsigned char, 14> header{};
@@ -63,11 +63,11 @@ std::optional<SzddHeader> SzddExpander::ReadHeader(const std::string& path)
     return result;
 }
 
-std::string SzddExpander::ExpandedName(const std::string& compressedName, char missingChar)
+std::string SzddExpander::expandedName(const std::string& compressedName, char missingChar)
 {
     if (compressedName.empty() || compressedName.back() != '_')
         return compressedName;
-    if (missingChar != 0 && !IsNameCharacter(missingChar))
+    if (missingChar != 0 && !isNameCharacter(missingChar))
         return {};
     std::string name = compressedName;
     name.pop_back();
@@ -81,7 +81,7 @@ std::string SzddExpander::ExpandedName(const std::string& compressedName, char m
     return name;
 }
 
-bool SzddExpander::Expand(const std::string& source, const std::string& target, std::string& error)
+bool SzddExpander::expand(const std::string& source, const std::string& target, std::string& error)
 {
     MspackFileSystem files;
     msszdd_decompressor* decompressor = mspack_create_szdd_decompressor(files.system());
@@ -105,7 +105,7 @@ bool SzddExpander::Expand(const std::string& source, const std::string& target, 
         return false;
     }
     if (code != MSPACK_ERR_OK) {
-        error = source + ": " + MspackErrorText(code);
+        error = source + ": " + mspackErrorText(code);
         return false;
     }
     std::error_code sizeError;

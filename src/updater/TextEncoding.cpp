@@ -14,7 +14,7 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t point)
+void appendUtf8(std::string& out, char32_t point)
 {
     if (point < 0x80) {
         out += static_cast<char>(point);
@@ -73,7 +73,7 @@ std::string cp1252ToUtf8(std::string_view text)
     out.reserve(text.size());
     for (const char character : text) {
         const auto byte = static_cast<std::uint8_t>(character);
-        AppendUtf8(out, byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : char32_t{byte});
+        appendUtf8(out, byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : char32_t{byte});
     }
     return out;
 }

@@ -14,7 +14,7 @@ namespace updater {
 
 namespace {
 
-std::string WithSeparator(std::string folder)
+std::string withSeparator(std::string folder)
 {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
@@ -23,27 +23,27 @@ std::string WithSeparator(std::string folder)
 
 } // namespace
 
-UpdaterEnvironment UpdaterEnvironment::System()
+UpdaterEnvironment UpdaterEnvironment::systemEnvironment()
 {
     UpdaterEnvironment environment;
-    environment.folders.current = UpdaterOs::CurrentFolder();
-    environment.folders.temp = UpdaterOs::TempFolder();
-    environment.documents = UpdaterOs::DocumentsFolder();
-    environment.waitForProcess = UpdaterOs::WaitForProcessEnd;
-    environment.sleep = UpdaterOs::SleepMilliseconds;
-    environment.run = UpdaterOs::RunAndWait;
-    environment.start = UpdaterOs::StartDetached;
+    environment.folders.current = UpdaterOs::currentFolder();
+    environment.folders.temp = UpdaterOs::tempFolder();
+    environment.documents = UpdaterOs::documentsFolder();
+    environment.waitForProcess = UpdaterOs::waitForProcessEnd;
+    environment.sleep = UpdaterOs::sleepMilliseconds;
+    environment.run = UpdaterOs::runAndWait;
+    environment.start = UpdaterOs::startDetached;
     return environment;
 }
 
 Updater::Updater(UpdaterEnvironment environment) : m_environment(std::move(environment)) {}
 
-std::optional<int> Updater::ParseProcessId(const std::string& text)
+std::optional<int> Updater::parseProcessId(const std::string& text)
 {
     return parseIntText(text);
 }
 
-std::vector<std::string> Updater::RestartArguments(const std::string& parameters)
+std::vector<std::string> Updater::restartArguments(const std::string& parameters)
 {
     if (parameters == " ")
         return {};
@@ -54,15 +54,15 @@ std::string Updater::takeLogPath() const
 {
     const std::string& documents = m_environment.documents;
     const std::string iniPath = documents.empty() ? std::string("WUPDATE.INI") : documents + "/WUPDATE.INI";
-    const std::string name = IniFile::Load(iniPath).value("CONFIG", "LOGFILENAME", "WUPDATE.LOG");
+    const std::string name = IniFile::load(iniPath).value("CONFIG", "LOGFILENAME", "WUPDATE.LOG");
     std::error_code code;
     std::filesystem::remove(iniPath, code);
-    return UpdaterLog::PathFor(name, documents);
+    return UpdaterLog::pathFor(name, documents);
 }
 
-int Updater::Run(const UpdaterCommandLine& commandLine, std::ostream& errors)
+int Updater::run(const UpdaterCommandLine& commandLine, std::ostream& errors)
 {
-    const auto processId = ParseProcessId(commandLine.processId);
+    const auto processId = parseProcessId(commandLine.processId);
     if (!processId) {
         errors << "'" << commandLine.processId << "' is not a valid integer value\n";
         return 1;
@@ -77,7 +77,7 @@ int Updater::Run(const UpdaterCommandLine& commandLine, std::ostream& errors)
 
     if (commandLine.applicationPath != "null") {
         log.write("Upd restart " + commandLine.applicationPath + " " + commandLine.applicationParameters);
-        m_environment.start(commandLine.applicationPath, RestartArguments(commandLine.applicationParameters));
+        m_environment.start(commandLine.applicationPath, restartArguments(commandLine.applicationParameters));
     }
     return installed ? 0 : 2;
 }
@@ -86,22 +86,22 @@ bool Updater::install(const UpdaterCommandLine& commandLine, const UpdaterLog& l
 {
     const std::string& folder = m_environment.folders.current;
     std::string report;
-    if (ReleaseSwitch::Recover(folder, report) != ReleaseSwitch::Recovery::Nothing)
+    if (ReleaseSwitch::recover(folder, report) != ReleaseSwitch::Recovery::Nothing)
         log.write("Upd recover : " + report);
 
     if (commandLine.components.empty())
         return true;
     ReleaseSwitch release(folder);
     std::string error;
-    bool installed = release.Begin(error);
+    bool installed = release.begin(error);
     if (installed) {
-        const std::string source = WithSeparator(commandLine.sourceFolder);
-        const std::string destination = WithSeparator(folder);
+        const std::string source = withSeparator(commandLine.sourceFolder);
+        const std::string destination = withSeparator(folder);
         ComponentInstaller installer(log, m_environment.folders, m_environment.run, m_environment.sleep,
                                      release);
         for (const std::string& component : commandLine.components)
-            installer.Process(component, source, destination);
-        installed = installer.Install(error);
+            installer.process(component, source, destination);
+        installed = installer.install(error);
     }
     if (!installed) {
         log.write("Upd update refused : " + error);
@@ -110,10 +110,10 @@ bool Updater::install(const UpdaterCommandLine& commandLine, const UpdaterLog& l
     return installed;
 }
 
-int Updater::Recover(const std::string& folder, std::ostream& out, std::ostream& errors)
+int Updater::recover(const std::string& folder, std::ostream& out, std::ostream& errors)
 {
     std::string report;
-    switch (ReleaseSwitch::Recover(folder, report)) {
+    switch (ReleaseSwitch::recover(folder, report)) {
     case ReleaseSwitch::Recovery::Nothing:
         out << folder << ": no interrupted update\n";
         return 0;

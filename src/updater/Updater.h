@@ -24,7 +24,7 @@ struct UpdaterEnvironment
     ComponentInstaller::Runner run;
     std::function<bool(const std::string& program, const std::vector<std::string>& arguments)> start;
 
-    static UpdaterEnvironment System();
+    static UpdaterEnvironment systemEnvironment();
 };
 
 /// The updater's run: wait for the application to end, take the log's name from "WUPDATE.INI",
@@ -39,15 +39,15 @@ public:
     /// 0 after a run; 1 when parameter 1 is not a number, reported on errors before any file is
     /// touched; 2 when the release was refused (which file and why on errors) and nothing of it was
     /// installed. An interrupted earlier switch is recovered first.
-    int Run(const UpdaterCommandLine& commandLine, std::ostream& errors);
+    int run(const UpdaterCommandLine& commandLine, std::ostream& errors);
     /// Completes or rolls back an interrupted switch in folder: 0 when the folder is whole (what was
     /// done on out), 2 when it could not be made whole (why on errors).
-    static int Recover(const std::string& folder, std::ostream& out, std::ostream& errors);
+    static int recover(const std::string& folder, std::ostream& out, std::ostream& errors);
 
-    static std::optional<int> ParseProcessId(const std::string& text);
+    static std::optional<int> parseProcessId(const std::string& text);
     /// The application's arguments: none for a single blank, else the parameters as one argument
     /// (what quoting them on a command line amounts to).
-    static std::vector<std::string> RestartArguments(const std::string& parameters);
+    static std::vector<std::string> restartArguments(const std::string& parameters);
 
 private:
     std::string takeLogPath() const;

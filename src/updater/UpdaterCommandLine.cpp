@@ -5,14 +5,14 @@ namespace updater {
 
 namespace {
 
-bool IsBlank(char character)
+bool isBlank(char character)
 {
     return character == ' ' || character == '\t';
 }
 
 } // namespace
 
-std::vector<std::string> UpdaterCommandLine::Split(std::string_view commandLine)
+std::vector<std::string> UpdaterCommandLine::split(std::string_view commandLine)
 {
     std::vector<std::string> parameters;
     std::string current;
@@ -22,7 +22,7 @@ std::vector<std::string> UpdaterCommandLine::Split(std::string_view commandLine)
         if (character == '"') {
             quoted = !quoted;
             inParameter = true;
-        } else if (IsBlank(character) && !quoted) {
+        } else if (isBlank(character) && !quoted) {
             if (inParameter)
                 parameters.push_back(current);
             current.clear();
@@ -37,7 +37,7 @@ std::vector<std::string> UpdaterCommandLine::Split(std::string_view commandLine)
     return parameters;
 }
 
-UpdaterCommandLine UpdaterCommandLine::FromParameters(const std::vector<std::string>& parameters)
+UpdaterCommandLine UpdaterCommandLine::fromParameters(const std::vector<std::string>& parameters)
 {
     const auto at = [&parameters](std::size_t index) {
         return index < parameters.size() ? parameters[index] : std::string();

@@ -22,9 +22,9 @@ struct UpdaterCommandLine
     /// Splits a command line: blanks separate, double quotes group and are removed. A backslash
     /// is always an ordinary character, so "C:\Temp\" ends with the backslash and its quote closes
     /// the group. A quoted blank is a parameter holding one blank.
-    static std::vector<std::string> Split(std::string_view commandLine);
+    static std::vector<std::string> split(std::string_view commandLine);
     /// Missing parameters read as empty, as a missing position of a command line does.
-    static UpdaterCommandLine FromParameters(const std::vector<std::string>& parameters);
+    static UpdaterCommandLine fromParameters(const std::vector<std::string>& parameters);
 };
 
 } // namespace updater

@@ -22,7 +22,7 @@ void UpdaterLog::write(const std::string& message) const
     file << stamp << " : [000] " << message << '\n';
 }
 
-std::string UpdaterLog::PathFor(const std::string& logFileName, const std::string& documentsFolder)
+std::string UpdaterLog::pathFor(const std::string& logFileName, const std::string& documentsFolder)
 {
     if (logFileName.find_first_of("\\/:") != std::string::npos || documentsFolder.empty())
         return logFileName;

@@ -18,7 +18,7 @@ public:
 
     /// Where the log goes: the name from "WUPDATE.INI" (default "WUPDATE.LOG"); a name without
     /// any folder part lies in the documents folder, or the current one when that is unknown.
-    static std::string PathFor(const std::string& logFileName, const std::string& documentsFolder);
+    static std::string pathFor(const std::string& logFileName, const std::string& documentsFolder);
 
 private:
     std::string m_path;

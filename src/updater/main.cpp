@@ -16,10 +16,10 @@ int main(int argc, char** argv)
             std::cerr << "usage: vorlix-updater --recover FOLDER\n";
             return 2;
         }
-        return updater::Updater::Recover(parameters[1], std::cout, std::cerr);
+        return updater::Updater::recover(parameters[1], std::cout, std::cerr);
     }
     if (parameters.size() == 1)
-        parameters = updater::UpdaterCommandLine::Split(parameters.front());
-    updater::Updater updater(updater::UpdaterEnvironment::System());
-    return updater.Run(updater::UpdaterCommandLine::FromParameters(parameters), std::cerr);
+        parameters = updater::UpdaterCommandLine::split(parameters.front());
+    updater::Updater updater(updater::UpdaterEnvironment::systemEnvironment());
+    return updater.run(updater::UpdaterCommandLine::fromParameters(parameters), std::cerr);
 }

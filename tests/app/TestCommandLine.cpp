@@ -183,7 +183,7 @@ private slots:
         QTest::newRow("help") << QStringList{"--help"} << 0 << "--update-key <BASE64>"
                               << "";
         QTest::newRow("version") << QStringList{"--version"} << 0
-                                 << "Vorlix Pro " + GetAppVersion(TestPaths::kProgram) + "\n"
+                                 << "Vorlix Pro " + appVersion(TestPaths::kProgram) + "\n"
                                  << "";
         QTest::newRow("script mistake") << QStringList{"--submit", "a.bcl", "--field", "title"} << 2 << ""
                                         << "--field needs NAME=VALUE, not \"title\"\n";

@@ -245,7 +245,7 @@ private slots:
         WorkingFolder folder;
         CarnivalList named;
         named.replaceRows({{"Named", "No Category", "7", "0"}}, 4);
-        SaveTabDelimited(folder.path() + "/named.bcl", named);
+        saveTabDelimited(folder.path() + "/named.bcl", named);
         FakeDesktop desktop;
         FakeNetwork network;
         FakePage view1;
@@ -263,9 +263,9 @@ private slots:
         desktop.fileNames.enqueue(folder.path() + "/current.bcl");
         form.saveActiveListAs();
         CarnivalList read;
-        LoadFile(folder.path() + "/new.bcl", ListFile::kDelimiter, read);
+        loadFile(folder.path() + "/new.bcl", ListFile::kDelimiter, read);
         QCOMPARE(read.cell(Column::Carnival, 0), QString("New"));
-        LoadFile(folder.path() + "/current.bcl", ListFile::kDelimiter, read);
+        loadFile(folder.path() + "/current.bcl", ListFile::kDelimiter, read);
         QCOMPARE(read.cell(Column::Carnival, 0), QString("Named"));
         QVERIFY2(desktop.messages.isEmpty(), qPrintable(desktop.messages.join(" / ")));
     }
@@ -329,7 +329,7 @@ private slots:
         list.setEntry(0, {"Boats & Ships", "Modern", "15", "4"});
         list.setEntry(1, {"Cars", "Classic", "12", "3"});
         const QString path = QDir(folder.path()).filePath("boats.bcl");
-        SaveTabDelimited(path, list);
+        saveTabDelimited(path, list);
         f.desktop.fileNames.enqueue(path);
         QVERIFY(f.form.dispatch([&] { f.form.openList(); }));
         QCOMPARE(f.view1.chosenValue(f.view1.elementsNamed("id").first()), QString("15"));
@@ -356,7 +356,7 @@ private slots:
         list.setRows(2);
         list.setEntry(blankFirstRow ? 1 : 0, {"Boats & Ships", "Modern", "15", "4"});
         const QString path = QDir(folder.path()).filePath("boats.bcl");
-        SaveTabDelimited(path, list);
+        saveTabDelimited(path, list);
         StateFile::write(path);
         f.view1.onNavigate = [&](const QString& address) { f.view1.loadSubmissionForm(address); };
 

@@ -35,7 +35,7 @@ QString writeStartList(const QString& folder)
     list.setEntry(0, {"Alpha Weekly", "No Category", "11", "0"});
     list.setEntry(1, {"Beta Round-up", "Saving", "12", "5"});
     const QString path = folder + "/Travel.bcl";
-    SaveTabDelimited(path, list);
+    saveTabDelimited(path, list);
     StateFile::write(path);
     return path;
 }
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(program.boxes.titles, QStringList{"Vorlix Pro"});
         QCOMPARE(window.isVisible(), !closed);
         CarnivalList saved;
-        QCOMPARE(LoadFile(path, u'\t', saved), savedEntries);
+        QCOMPARE(loadFile(path, u'\t', saved), savedEntries);
         if (choice == QMessageBox::Save) {
             QCOMPARE(dialog.offered, path);
             QCOMPARE(saved.entry(2).carnival, QString("Gamma Carnival"));
@@ -325,7 +325,7 @@ private slots:
         list.setRows(1);
         list.setEntry(0, {"Gamma Carnival", "No Category", "13", "0"});
         const QString path = program.folder.filePath("Dropped.bcl");
-        SaveTabDelimited(path, list);
+        saveTabDelimited(path, list);
         QWidget* widget = target == "page" ? program.windows->view1().widget()->focusProxy()
                                            : static_cast<QWidget*>(program.window().grid1()->viewport());
         QMimeData data;

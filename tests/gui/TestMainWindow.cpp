@@ -113,7 +113,7 @@ private slots:
         list.setRows(2);
         list.setEntry(0, {"First Carnival", "No Category", "11", "0"});
         list.setEntry(1, {"Second Carnival", "Cars", "12", "3"});
-        SaveTabDelimited(path, list);
+        saveTabDelimited(path, list);
 
         ProgramHarness program(CarnivalCatalog::sample(), 0, {}, {}, path);
         QVERIFY(program.start());

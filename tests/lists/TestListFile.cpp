@@ -52,7 +52,7 @@ private slots:
         CarnivalList grid;
         grid.setEntry(0, {"P0", "P1", "P2", "P3"});
 
-        QCOMPARE(LoadFile(path, u'\t', grid), 1);
+        QCOMPARE(loadFile(path, u'\t', grid), 1);
         QCOMPARE(grid.rows(), 1);
         QCOMPARE(grid.columns(), columns);
         for (int column = 0; column < cells.size(); ++column)
@@ -76,7 +76,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QList<CarnivalEntry>, entries);
         CarnivalList grid;
-        QCOMPARE(LoadFile(file, u'\t', grid), int(entries.size()));
+        QCOMPARE(loadFile(file, u'\t', grid), int(entries.size()));
         QCOMPARE(entriesOf(grid), entries);
     }
 
@@ -88,7 +88,7 @@ private slots:
         CarnivalList grid;
         fill(grid, {{"x", "", "", ""}, {"y", "", "", ""}, {"z", "kept", "9", "9"}}, false);
 
-        QCOMPARE(LoadFile(path, u'\t', grid), 2);
+        QCOMPARE(loadFile(path, u'\t', grid), 2);
         QCOMPARE(grid.rows(), 3);
         QCOMPARE(grid.cell(0, 1), QString("b"));
         QCOMPARE(grid.entry(2), (CarnivalEntry{"z", "kept", "9", "9"}));
@@ -105,7 +105,7 @@ private slots:
                              QByteArray("a\t\t1\t0\t\r\n").repeated(kShortLines));
         CarnivalList grid;
 
-        QCOMPARE(LoadFile(path, u'\t', grid), kShortLines + 1);
+        QCOMPARE(loadFile(path, u'\t', grid), kShortLines + 1);
         QCOMPARE(grid.columns(), kTabs + 2); // the first line's last TAB is not counted
         QCOMPARE(grid.entry(0), (CarnivalEntry{"w", "v", "", ""}));
         QCOMPARE(grid.entry(kShortLines), (CarnivalEntry{"a", "", "1", "0"}));
@@ -129,7 +129,7 @@ private slots:
         const QString path = dir.filePath("empty.bcl");
         writeBytes(path, bytes);
         CarnivalList grid;
-        QCOMPARE(LoadFile(path, u'\t', grid), 0);
+        QCOMPARE(loadFile(path, u'\t', grid), 0);
         QVERIFY(grid.isEmptyList());
     }
 
@@ -140,7 +140,7 @@ private slots:
         CarnivalList grid;
         grid.setEntry(0, {"keep", "", "1", "0"});
         try {
-            LoadFile(path, u'\t', grid);
+            loadFile(path, u'\t', grid);
             QFAIL("no error");
         } catch (const std::runtime_error& error) {
             QCOMPARE(QString::fromStdString(error.what()),
@@ -158,7 +158,7 @@ private slots:
         grid.setCell(4, 0, "fifth"); // columns past the fourth are never written
         grid.setCurrentRow(1);
 
-        SaveTabDelimited(path, grid);
+        saveTabDelimited(path, grid);
         QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF"
                                              "A\tNo Category\t1\t0\t\r\n"
                                              "\t\t\t\t\r\n"
@@ -171,11 +171,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("out.bcl");
         CarnivalList grid;
-        SaveTabDelimited(path, grid);
+        saveTabDelimited(path, grid);
         QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF"));
 
         fill(grid, {{"A", "", "1", "0"}, {"B", "", "2", "0"}}, false);
-        SaveTabDelimited(path, grid);
+        saveTabDelimited(path, grid);
         QCOMPARE(readBytes(path), QByteArray("\xEF\xBB\xBF"
                                              "A\t\t1\t0\t\r\nB\t\t2\t0\t\r\n"));
     }
@@ -188,10 +188,10 @@ private slots:
             {"Ωmega 日本 😀", "Łódź", "1", "0"}, {"Plain", "No Category", "2", "0"}, {"Ŝ€", "Ж", "3", "4"}};
         CarnivalList saved;
         fill(saved, entries, true);
-        SaveTabDelimited(path, saved);
+        saveTabDelimited(path, saved);
 
         CarnivalList loaded;
-        QCOMPARE(LoadFile(path, u'\t', loaded), 3);
+        QCOMPARE(loadFile(path, u'\t', loaded), 3);
         QCOMPARE(entriesOf(loaded), entries);
     }
 
@@ -200,7 +200,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("old.bcl");
         writeBytes(path, "old content that is longer than the new\r\n");
-        FixFile({"Café\t\t1\t0\t", "B\t\t2\t0\t"}, path);
+        fixFile({"Café\t\t1\t0\t", "B\t\t2\t0\t"}, path);
         QCOMPARE(readBytes(path), QByteArray("Caf\xC3\xA9\t\t1\t0\t\r\nB\t\t2\t0\t\r\n"));
     }
 
@@ -236,7 +236,7 @@ private slots:
             if (how == "read-only")
                 bySizeLimit = failing.emplace(folder).bySizeLimit();
             try {
-                SaveTabDelimited(path, grid);
+                saveTabDelimited(path, grid);
             } catch (const std::runtime_error& error) {
                 message = QString::fromStdString(error.what());
             }

@@ -34,7 +34,7 @@ void writeList(const QString& path, const QList<CarnivalEntry>& entries)
 {
     CarnivalList grid;
     fill(grid, entries, false);
-    SaveTabDelimited(path, grid);
+    saveTabDelimited(path, grid);
 }
 } // namespace
 
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(w.currentList.isEmptyList());
 
         CarnivalList loaded;
-        QCOMPARE(LoadFile(folder.file("new.bcl"), u'\t', loaded), 3);
+        QCOMPARE(loadFile(folder.file("new.bcl"), u'\t', loaded), 3);
         QCOMPARE(entriesOf(loaded), kEntries);
         w.close();
         QVERIFY(!QFileInfo::exists(folder.file("sel.dat")));

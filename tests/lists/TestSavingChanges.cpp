@@ -42,7 +42,7 @@ void writeList(const QString& path, const QList<CarnivalEntry>& entries)
 {
     CarnivalList grid;
     fill(grid, entries, false);
-    SaveTabDelimited(path, grid);
+    saveTabDelimited(path, grid);
 }
 } // namespace
 
@@ -113,7 +113,7 @@ private slots:
                                         : QStringList{});
         CarnivalList saved;
         if (written) {
-            QCOMPARE(LoadFile(target, u'\t', saved), 4);
+            QCOMPARE(loadFile(target, u'\t', saved), 4);
             QCOMPARE(saved.entry(3), kAdded);
             QCOMPARE(w.listFiles.listFile(), std::optional<QString>(target));
         } else {
@@ -219,7 +219,7 @@ private slots:
         for (const FakeDesktop::Question& question : w.desktop.questions)
             QCOMPARE(question.title, QString("Vorlix Pro"));
         CarnivalList saved;
-        LoadFile(folder.file("mine.bcl"), u'\t', saved);
+        loadFile(folder.file("mine.bcl"), u'\t', saved);
         QCOMPARE(saved.rows(), currentSaved ? 4 : 3);
         if (!currentSaved)
             QCOMPARE(readBytes(folder.file("mine.bcl")), before);

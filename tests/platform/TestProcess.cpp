@@ -56,14 +56,14 @@ private slots:
                 .arg(out)
                 .arg(ours[1]);
         const bool started =
-            StartProgramDetached("/bin/sh", {"-c", script, "sh", "a b", "\"quoted\" \\", ""}, dir.path());
+            startProgramDetached("/bin/sh", {"-c", script, "sh", "a b", "\"quoted\" \\", ""}, dir.path());
         ::close(ours[0]);
         ::close(ours[1]);
         QVERIFY(started);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 5000);
         QCOMPARE(ReadAll(out), (dir.path() + "\n3\na b\n\"quoted\" \\\n\nown session\nclosed\n").toUtf8());
 
-        QVERIFY(!StartProgramDetached(dir.filePath("missing"), {}, dir.path()));
+        QVERIFY(!startProgramDetached(dir.filePath("missing"), {}, dir.path()));
     }
 
     // Kept last: ending the application cannot be taken back in this process. Asked for while a
@@ -72,7 +72,7 @@ private slots:
     void terminateEndsTheRunningAndTheNextMainLoop()
     {
         QEventLoop dialog;
-        QTimer::singleShot(0, &dialog, [] { TerminateApplication(); });
+        QTimer::singleShot(0, &dialog, [] { terminateApplication(); });
         QVERIFY(ExecWithLimit([&dialog] { return dialog.exec(); }, [&dialog] { dialog.exit(2); }) != 2);
 
         QCOMPARE(ExecWithLimit(QCoreApplication::exec, [] { QCoreApplication::exit(2); }), 0);

@@ -132,8 +132,8 @@ private slots:
             UpdaterHandoff::parameters({1234, logging, current, "app.exe", appParams, "/Temp", components});
         QCOMPARE(text, expected);
 
-        const auto line = updater::UpdaterCommandLine::FromParameters(
-            updater::UpdaterCommandLine::Split(text.toStdString()));
+        const auto line = updater::UpdaterCommandLine::fromParameters(
+            updater::UpdaterCommandLine::split(text.toStdString()));
         QCOMPARE(QString::fromStdString(line.applicationPath), QDir::cleanPath(current + "/app.exe"));
         QCOMPARE(QString::fromStdString(line.applicationParameters), appParams);
         QCOMPARE(QString::fromStdString(line.sourceFolder), QString("/Temp/"));

@@ -104,7 +104,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(CabinetExtractor::SafeRelativeName(name.toStdString())), expected);
+        QCOMPARE(QString::fromStdString(CabinetExtractor::safeRelativeName(name.toStdString())), expected);
     }
 
     // Names are written in UTF-8: unmarked ones come from code page 1252, marked ones must be
@@ -143,7 +143,7 @@ private slots:
         QDir().mkpath(destination);
         std::string error;
         const bool extracted =
-            CabinetExtractor::Extract(Std(cabinet), Std(destination + QLatin1Char('/')), error);
+            CabinetExtractor::extract(Std(cabinet), Std(destination + QLatin1Char('/')), error);
         QCOMPARE(extracted, !expected.isEmpty());
         QCOMPARE(FilesBelow(destination), expected.isEmpty() ? QStringList() : QStringList{expected});
         if (extracted)
@@ -162,7 +162,7 @@ private slots:
         QDir().mkpath(destination);
         Write(destination + QStringLiteral("/a.txt"), "old");
         std::string error;
-        QVERIFY2(CabinetExtractor::Extract(Std(cabinet), Std(destination + QLatin1Char('/')), error),
+        QVERIFY2(CabinetExtractor::extract(Std(cabinet), Std(destination + QLatin1Char('/')), error),
                  error.c_str());
         QCOMPARE(Read(destination + QStringLiteral("/a.txt")), QByteArray("first"));
         QCOMPARE(Read(destination + QStringLiteral("/zz/b.bin")), big);
@@ -207,7 +207,7 @@ private slots:
         QDir().mkpath(destination);
         Write(destination + QStringLiteral("/a.txt"), "old");
         std::string error;
-        QVERIFY(!CabinetExtractor::Extract(Std(cabinet), Std(destination + QLatin1Char('/')), error));
+        QVERIFY(!CabinetExtractor::extract(Std(cabinet), Std(destination + QLatin1Char('/')), error));
         QVERIFY(!error.empty());
         QCOMPARE(Read(destination + QStringLiteral("/a.txt")), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(destination + QStringLiteral("/zz")));

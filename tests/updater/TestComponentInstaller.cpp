@@ -47,11 +47,11 @@ private:
             folders.temp = Std(temp);
             ReleaseSwitch release(Std(app));
             std::string error;
-            QVERIFY(release.Begin(error));
+            QVERIFY(release.begin(error));
             ComponentInstaller installer(
-                log, folders, UpdaterOs::RunAndWait, [this](int ms) { sleeps << ms; }, release);
-            installer.Process(name.toStdString(), Std(source), Std(app));
-            installed = installer.Install(error);
+                log, folders, UpdaterOs::runAndWait, [this](int ms) { sleeps << ms; }, release);
+            installer.process(name.toStdString(), Std(source), Std(app));
+            installed = installer.install(error);
             refusal = QString::fromStdString(error);
         }
 
@@ -81,7 +81,7 @@ private:
     {
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                      static_cast<std::size_t>(data.size()));
-        const auto result = SzddCompressor::Compress(bytes, missing);
+        const auto result = SzddCompressor::compress(bytes, missing);
         return QByteArray(reinterpret_cast<const char*>(result.data()), static_cast<int>(result.size()));
     }
 
@@ -162,10 +162,10 @@ private slots:
         Write(f.source + QStringLiteral("app"), "#!/bin/sh\necho new\n");
         QFile::setPermissions(f.source + QStringLiteral("app"), QFile::ReadOwner | QFile::WriteOwner);
         Write(f.app + QStringLiteral("app"), "old");
-        QVERIFY(UpdaterOs::SetFileMode(Std(f.app + QStringLiteral("app")), 0755));
+        QVERIFY(UpdaterOs::setFileMode(Std(f.app + QStringLiteral("app")), 0755));
         f.process(QStringLiteral("app"));
         QCOMPARE(Read(f.app + QStringLiteral("app")), QByteArray("#!/bin/sh\necho new\n"));
-        QCOMPARE(UpdaterOs::FileMode(Std(f.app + QStringLiteral("app"))).value_or(0), 0755u);
+        QCOMPARE(UpdaterOs::fileMode(Std(f.app + QStringLiteral("app"))).value_or(0), 0755u);
         QVERIFY(QFileInfo::exists(f.source + QStringLiteral("app"))); // copies stay in the temp folder
         QCOMPARE(f.logLines(), (QStringList{QStringLiteral("Upd lzexpand app %1").arg(f.app),
                                             QStringLiteral("Upd lzexpand dest. filename app")}));

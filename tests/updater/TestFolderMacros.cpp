@@ -40,7 +40,7 @@ private slots:
         folders.current = "/opt/app";
         folders.temp = "/tmp/x/";
         folders.system = "/s/{SYS}";
-        QCOMPARE(QString::fromStdString(folders.ExpandFolderMacros(text.toStdString())), expected);
+        QCOMPARE(QString::fromStdString(folders.expandFolderMacros(text.toStdString())), expected);
     }
 };
 

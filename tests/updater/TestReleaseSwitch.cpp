@@ -46,7 +46,7 @@ struct Release
     static void write(const QString& folder, const QString& name, const QByteArray& content, unsigned mode)
     {
         QVERIFY(Write(folder + QLatin1Char('/') + name, content));
-        QVERIFY(UpdaterOs::SetFileMode(Std(folder + QLatin1Char('/') + name), mode));
+        QVERIFY(UpdaterOs::setFileMode(Std(folder + QLatin1Char('/') + name), mode));
     }
 
     /// Runs the real updater as the handoff starts it; killAfter > 0 kills it after that many steps.
@@ -86,7 +86,7 @@ struct Release
 
     unsigned mode(const QString& name) const
     {
-        return UpdaterOs::FileMode(Std(app + u'/' + name)).value_or(0);
+        return UpdaterOs::fileMode(Std(app + u'/' + name)).value_or(0);
     }
     QByteArray read(const QString& name) const { return Read(app + u'/' + name); }
 
@@ -193,17 +193,17 @@ private slots:
         QVERIFY(Write(release.downloads + QStringLiteral("/extra.dat"), "extra"));
         ReleaseSwitch inProcess(Std(release.app));
         std::string error;
-        QVERIFY(inProcess.Begin(error));
+        QVERIFY(inProcess.begin(error));
         for (const char* name : {"vorlix-pro", "lists.dat"})
-            QVERIFY(inProcess.Add(Std(release.downloads + u'/' + QLatin1String(name)),
+            QVERIFY(inProcess.add(Std(release.downloads + u'/' + QLatin1String(name)),
                                   Std(release.app + u'/' + QLatin1String(name)), error));
-        QVERIFY(inProcess.Add(Std(release.downloads + QStringLiteral("/extra.dat")),
+        QVERIFY(inProcess.add(Std(release.downloads + QStringLiteral("/extra.dat")),
                               Std(release.app + QStringLiteral("/sub/deeper/extra.dat")), error));
-        QVERIFY(inProcess.Add(Std(release.downloads + QStringLiteral("/extra.dat")),
+        QVERIFY(inProcess.add(Std(release.downloads + QStringLiteral("/extra.dat")),
                               Std(release.app + QStringLiteral("/zz-last.dat")), error));
         QVERIFY2(!QFileInfo::exists(release.app + QStringLiteral("/sub")), "folders are made by the switch");
         QVERIFY(QDir(release.app).mkpath(QStringLiteral("zz-last.dat/inside")));
-        QVERIFY(!inProcess.Commit(error));
+        QVERIFY(!inProcess.commit(error));
         QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("zz-last.dat")), error.c_str());
         QVERIFY(QDir(release.app + QStringLiteral("/zz-last.dat")).removeRecursively());
         QCOMPARE(release.state(), QStringLiteral("old"));
@@ -225,12 +225,12 @@ private slots:
         QVERIFY(Write(release.downloads + QStringLiteral("/deep.dat"), "deep"));
         ReleaseSwitch change(Std(release.app));
         std::string error;
-        QVERIFY(change.Begin(error));
-        QVERIFY(change.Add(Std(release.downloads + QStringLiteral("/deep.dat")),
+        QVERIFY(change.begin(error));
+        QVERIFY(change.add(Std(release.downloads + QStringLiteral("/deep.dat")),
                            Std(release.app + QStringLiteral("/a/b/deep.dat")), error));
-        QVERIFY(change.Add(Std(release.downloads + QStringLiteral("/deep.dat")),
+        QVERIFY(change.add(Std(release.downloads + QStringLiteral("/deep.dat")),
                            Std(release.app + QStringLiteral("/a/c/deep.dat")), error));
-        QVERIFY2(change.Commit(error), error.c_str());
+        QVERIFY2(change.commit(error), error.c_str());
         QCOMPARE(Read(release.app + QStringLiteral("/a/b/deep.dat")), QByteArray("deep"));
         QCOMPARE(Read(release.app + QStringLiteral("/a/c/deep.dat")), QByteArray("deep"));
         QCOMPARE(release.entries(), (QStringList{"a", "help.txt", "lists.dat", "vorlix-pro"}));
@@ -266,11 +266,11 @@ private slots:
         Release::write(release.downloads, "file", content, 0600);
         ReleaseSwitch change(Std(release.app));
         std::string error;
-        QVERIFY(change.Begin(error));
-        QVERIFY(change.Add(Std(release.downloads + QStringLiteral("/file")), Std(target), error));
-        QVERIFY2(change.Commit(error), error.c_str());
+        QVERIFY(change.begin(error));
+        QVERIFY(change.add(Std(release.downloads + QStringLiteral("/file")), Std(target), error));
+        QVERIFY2(change.commit(error), error.c_str());
         QCOMPARE(Read(target), content);
-        QCOMPARE(int(UpdaterOs::FileMode(Std(target)).value_or(0)), expected);
+        QCOMPARE(int(UpdaterOs::fileMode(Std(target)).value_or(0)), expected);
     }
 
     // A link inside the folder is followed: the file it names is replaced and the link stays.
@@ -280,10 +280,10 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("lists.dat"), release.app + QStringLiteral("/current.dat")));
         ReleaseSwitch change(Std(release.app));
         std::string error;
-        QVERIFY(change.Begin(error));
-        QVERIFY(change.Add(Std(release.downloads + QStringLiteral("/lists.dat")),
+        QVERIFY(change.begin(error));
+        QVERIFY(change.add(Std(release.downloads + QStringLiteral("/lists.dat")),
                            Std(release.app + QStringLiteral("/current.dat")), error));
-        QVERIFY2(change.Commit(error), error.c_str());
+        QVERIFY2(change.commit(error), error.c_str());
         QVERIFY(QFileInfo(release.app + QStringLiteral("/current.dat")).isSymLink());
         QCOMPARE(release.read(QStringLiteral("lists.dat")), QByteArray(400000, 'n'));
     }

@@ -22,7 +22,7 @@ private:
     {
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                      static_cast<std::size_t>(data.size()));
-        const std::vector<std::uint8_t> compressed = SzddCompressor::Compress(bytes, 'e');
+        const std::vector<std::uint8_t> compressed = SzddCompressor::compress(bytes, 'e');
         const QString path = m_dir.filePath(name);
         Write(path, QByteArray(reinterpret_cast<const char*>(compressed.data()),
                                static_cast<int>(compressed.size())));
@@ -38,7 +38,7 @@ private slots:
                                            "Ae"));
         QCOMPARE(file.mid(10, 4), QByteArray("\x70\x11\x01\x00", 4)); // 70000 little endian
         QVERIFY(file.size() < 70000 / 8);
-        const auto header = SzddExpander::ReadHeader(Std(path));
+        const auto header = SzddExpander::readHeader(Std(path));
         QVERIFY(header);
         QCOMPARE(header->length, 70000u);
         QCOMPARE(header->missingChar, 'e');
@@ -77,7 +77,7 @@ private slots:
 
         const QString expanded = m_dir.filePath(QStringLiteral("r.exe"));
         std::string error;
-        QVERIFY2(SzddExpander::Expand(Std(compressed), Std(expanded), error), error.c_str());
+        QVERIFY2(SzddExpander::expand(Std(compressed), Std(expanded), error), error.c_str());
         QCOMPARE(Read(expanded), data);
 
         // msexpand writes byte by byte: seconds per megabyte.
@@ -94,11 +94,11 @@ private slots:
     void compressFileErrors()
     {
         std::string error;
-        QVERIFY(!SzddCompressor::CompressFile(Std(m_dir.filePath(QStringLiteral("missing"))),
+        QVERIFY(!SzddCompressor::compressFile(Std(m_dir.filePath(QStringLiteral("missing"))),
                                               Std(m_dir.filePath(QStringLiteral("out"))), 'e', error));
         QVERIFY(!error.empty());
         Write(m_dir.filePath(QStringLiteral("in")), "data");
-        QVERIFY(!SzddCompressor::CompressFile(Std(m_dir.filePath(QStringLiteral("in"))),
+        QVERIFY(!SzddCompressor::compressFile(Std(m_dir.filePath(QStringLiteral("in"))),
                                               Std(m_dir.filePath(QStringLiteral("no/such/folder/out"))), 'e',
                                               error));
     }
@@ -111,9 +111,9 @@ private slots:
         const QString output = m_dir.filePath(QStringLiteral("wusetup.ex_"));
         QVERIFY(RunTool(QString::fromUtf8(TestPaths::kBuildDir) + QStringLiteral("/vorlix-szdd"),
                         {input, output, QStringLiteral("wusetup.exe")}, m_dir.path()));
-        const auto header = SzddExpander::ReadHeader(Std(output));
+        const auto header = SzddExpander::readHeader(Std(output));
         QVERIFY(header);
-        QCOMPARE(SzddExpander::ExpandedName("wusetup.ex_", header->missingChar), std::string("wusetup.exe"));
+        QCOMPARE(SzddExpander::expandedName("wusetup.ex_", header->missingChar), std::string("wusetup.exe"));
         QVERIFY(!RunTool(QString::fromUtf8(TestPaths::kBuildDir) + QStringLiteral("/vorlix-szdd"), {input},
                          m_dir.path()));
     }

@@ -42,7 +42,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(char, missing);
         QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(SzddExpander::ExpandedName(name.toStdString(), missing)), expected);
+        QCOMPARE(QString::fromStdString(SzddExpander::expandedName(name.toStdString(), missing)), expected);
     }
 
     // Files made by Debian's mscompress (the COMPRESS tool's format) expand correctly.
@@ -62,12 +62,12 @@ private slots:
         QVERIFY(Write(plain, data));
         QVERIFY(RunTool(QStringLiteral("mscompress"), {plain}, m_dir.path()));
         const QString compressed = plain + QLatin1Char('_');
-        const auto header = SzddExpander::ReadHeader(Std(compressed));
+        const auto header = SzddExpander::readHeader(Std(compressed));
         QVERIFY(header);
         QCOMPARE(header->length, static_cast<std::uint32_t>(data.size()));
         const QString expanded = m_dir.filePath(QStringLiteral("expanded.bin"));
         std::string error;
-        QVERIFY2(SzddExpander::Expand(Std(compressed), Std(expanded), error), error.c_str());
+        QVERIFY2(SzddExpander::expand(Std(compressed), Std(expanded), error), error.c_str());
         QCOMPARE(Read(expanded), data);
     }
 
@@ -75,8 +75,8 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("plain"));
         Write(path, "SZDD but not really a header");
-        QVERIFY(!SzddExpander::ReadHeader(Std(path)));
-        QVERIFY(!SzddExpander::ReadHeader(Std(m_dir.filePath(QStringLiteral("absent")))));
+        QVERIFY(!SzddExpander::readHeader(Std(path)));
+        QVERIFY(!SzddExpander::readHeader(Std(m_dir.filePath(QStringLiteral("absent")))));
     }
 
     // libmspack reports success on a truncated file; the length in the header catches it.
@@ -89,7 +89,7 @@ private slots:
         const QString truncated = m_dir.filePath(QStringLiteral("truncated.bi_"));
         Write(truncated, compressed.left(compressed.size() / 2));
         std::string error;
-        QVERIFY(!SzddExpander::Expand(Std(truncated), Std(m_dir.filePath(QStringLiteral("out"))), error));
+        QVERIFY(!SzddExpander::expand(Std(truncated), Std(m_dir.filePath(QStringLiteral("out"))), error));
         QVERIFY(error.find("damaged") != std::string::npos);
     }
 };

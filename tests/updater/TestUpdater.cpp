@@ -84,8 +84,8 @@ private:
                 return true;
             };
             Updater updater(environment);
-            return updater.Run(
-                UpdaterCommandLine::FromParameters(UpdaterCommandLine::Split(commandLine.toStdString())),
+            return updater.run(
+                UpdaterCommandLine::fromParameters(UpdaterCommandLine::split(commandLine.toStdString())),
                 errors);
         }
     };

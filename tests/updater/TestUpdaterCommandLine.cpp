@@ -45,13 +45,13 @@ private slots:
     {
         QFETCH(QString, commandLine);
         QFETCH(QStringList, parameters);
-        QCOMPARE(ToList(UpdaterCommandLine::Split(commandLine.toStdString())), parameters);
+        QCOMPARE(ToList(UpdaterCommandLine::split(commandLine.toStdString())), parameters);
     }
 
     void positions()
     {
-        const auto line = UpdaterCommandLine::FromParameters(
-            UpdaterCommandLine::Split("1234 X /app/app \" \" \"/tmp/\" app data.dll"));
+        const auto line = UpdaterCommandLine::fromParameters(
+            UpdaterCommandLine::split("1234 X /app/app \" \" \"/tmp/\" app data.dll"));
         QCOMPARE(line.processId, std::string("1234"));
         QCOMPARE(line.logFlag, std::string("X"));
         QCOMPARE(line.applicationPath, std::string("/app/app"));
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(line.sourceFolder, std::string("/tmp/"));
         QCOMPARE(line.components, (std::vector<std::string>{"app", "data.dll"}));
 
-        const auto shortLine = UpdaterCommandLine::FromParameters({"5"});
+        const auto shortLine = UpdaterCommandLine::fromParameters({"5"});
         QCOMPARE(shortLine.processId, std::string("5"));
         QVERIFY(shortLine.applicationPath.empty());
         QVERIFY(shortLine.components.empty());

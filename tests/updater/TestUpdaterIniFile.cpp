@@ -39,7 +39,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("more.inf"));
         QVERIFY(Write(path, "[FILES]\r\nCOUNT=" + text + "\r\n"));
-        QCOMPARE(IniFile::Load(Std(path)).intValue("files", "count", -1), expected);
+        QCOMPARE(IniFile::load(Std(path)).intValue("files", "count", -1), expected);
     }
 };
 

@@ -28,12 +28,12 @@ private slots:
         if (zombie == 0)
             ::_exit(0);
         QTest::qWait(100);
-        UpdaterOs::WaitForProcessEnd(zombie);
+        UpdaterOs::waitForProcessEnd(zombie);
         ::waitpid(zombie, nullptr, 0);
         // An id that names no process (any more).
-        UpdaterOs::WaitForProcessEnd(zombie);
-        UpdaterOs::WaitForProcessEnd(0);
-        UpdaterOs::WaitForProcessEnd(-5);
+        UpdaterOs::waitForProcessEnd(zombie);
+        UpdaterOs::waitForProcessEnd(0);
+        UpdaterOs::waitForProcessEnd(-5);
         QVERIFY(timer.elapsed() < 2000);
     }
 
@@ -46,7 +46,7 @@ private slots:
         }
         QElapsedTimer timer;
         timer.start();
-        UpdaterOs::WaitForProcessEnd(child);
+        UpdaterOs::waitForProcessEnd(child);
         QVERIFY(timer.elapsed() >= 300);
         ::waitpid(child, nullptr, 0);
     }
@@ -75,7 +75,7 @@ private slots:
         const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", home.toUtf8());
         qputenv("XDG_CONFIG_HOME", config.toUtf8());
-        const QString ours = QString::fromStdString(UpdaterOs::DocumentsFolder());
+        const QString ours = QString::fromStdString(UpdaterOs::documentsFolder());
         const QString program = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         qputenv("HOME", oldHome);
         qputenv("XDG_CONFIG_HOME", oldConfig);

@@ -10,12 +10,12 @@
 
 extern char** environ;
 
-qint64 CurrentProcessId()
+qint64 currentProcessId()
 {
     return ::getpid();
 }
 
-bool StartProgramDetached(const QString& program, const QStringList& arguments, const QString& workingFolder)
+bool startProgramDetached(const QString& program, const QStringList& arguments, const QString& workingFolder)
 {
     const QByteArray path = QFile::encodeName(program);
     const QByteArray folder = QFile::encodeName(workingFolder);

@@ -20,13 +20,13 @@ extern char** environ;
 namespace UpdaterOs {
 namespace {
 
-std::string EnvironmentValue(const char* name)
+std::string environmentValue(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
 }
 
-std::string WithoutTrailingSlash(std::string path)
+std::string withoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -35,9 +35,9 @@ std::string WithoutTrailingSlash(std::string path)
 
 // The documents folder as the desktop names it in user-dirs.dirs, the way the program's own
 // toolkit finds it, so both sides agree on where "WUPDATE.INI" lies.
-std::string XdgDocumentsFolder(const std::string& home)
+std::string xdgDocumentsFolder(const std::string& home)
 {
-    std::string config = EnvironmentValue("XDG_CONFIG_HOME");
+    std::string config = environmentValue("XDG_CONFIG_HOME");
     if (config.empty())
         config = home + "/.config";
     std::ifstream dirs(config + "/user-dirs.dirs");
@@ -52,12 +52,12 @@ std::string XdgDocumentsFolder(const std::string& home)
         if (value.rfind("$HOME", 0) == 0)
             value = home + value.substr(5);
         if (!value.empty() && value.front() == '/')
-            return WithoutTrailingSlash(value);
+            return withoutTrailingSlash(value);
     }
     return {};
 }
 
-bool ProcessIsGoneOrZombie(int processId)
+bool processIsGoneOrZombie(int processId)
 {
     if (::kill(processId, 0) != 0 && errno == ESRCH)
         return true;
@@ -71,15 +71,15 @@ bool ProcessIsGoneOrZombie(int processId)
 
 // Without pidfd support: look every 100 ms. A zombie counts as ended, since its parent may never
 // reap it while we wait.
-void PollForProcessEnd(int processId)
+void pollForProcessEnd(int processId)
 {
-    while (!ProcessIsGoneOrZombie(processId))
+    while (!processIsGoneOrZombie(processId))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 } // namespace
 
-void WaitForProcessEnd(int processId)
+void waitForProcessEnd(int processId)
 {
     if (processId <= 0)
         return;
@@ -87,7 +87,7 @@ void WaitForProcessEnd(int processId)
     if (fd < 0) {
         if (errno == ESRCH || errno == EINVAL)
             return;
-        PollForProcessEnd(processId);
+        pollForProcessEnd(processId);
         return;
     }
     // The descriptor becomes readable once the process has ended, also when that happened between
@@ -98,12 +98,12 @@ void WaitForProcessEnd(int processId)
     ::close(static_cast<int>(fd));
 }
 
-void SleepMilliseconds(int milliseconds)
+void sleepMilliseconds(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::string CurrentFolder()
+std::string currentFolder()
 {
     std::string buffer(4096, '\0');
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -111,25 +111,25 @@ std::string CurrentFolder()
             return ".";
         buffer.resize(buffer.size() * 2);
     }
-    return WithoutTrailingSlash(buffer.c_str());
+    return withoutTrailingSlash(buffer.c_str());
 }
 
-std::string TempFolder()
+std::string tempFolder()
 {
-    const std::string temp = EnvironmentValue("TMPDIR");
-    return temp.empty() ? std::string("/tmp") : WithoutTrailingSlash(temp);
+    const std::string temp = environmentValue("TMPDIR");
+    return temp.empty() ? std::string("/tmp") : withoutTrailingSlash(temp);
 }
 
-std::string DocumentsFolder()
+std::string documentsFolder()
 {
-    const std::string home = WithoutTrailingSlash(EnvironmentValue("HOME"));
+    const std::string home = withoutTrailingSlash(environmentValue("HOME"));
     if (home.empty())
         return {};
-    const std::string xdg = XdgDocumentsFolder(home);
+    const std::string xdg = xdgDocumentsFolder(home);
     return xdg.empty() ? home + "/Documents" : xdg;
 }
 
-bool RunAndWait(const std::string& program, std::string& error)
+bool runAndWait(const std::string& program, std::string& error)
 {
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t child = 0;
@@ -148,7 +148,7 @@ bool RunAndWait(const std::string& program, std::string& error)
     return true;
 }
 
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments)
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -164,7 +164,7 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     return result == 0;
 }
 
-std::optional<unsigned> FileMode(const std::string& path)
+std::optional<unsigned> fileMode(const std::string& path)
 {
     struct stat info
     {
@@ -174,12 +174,12 @@ std::optional<unsigned> FileMode(const std::string& path)
     return static_cast<unsigned>(info.st_mode & 07777);
 }
 
-bool SetFileMode(const std::string& path, unsigned mode)
+bool setFileMode(const std::string& path, unsigned mode)
 {
     return ::chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
-std::string CreateUniqueFile(const std::string& folder, const std::string& prefix, std::string& error)
+std::string createUniqueFile(const std::string& folder, const std::string& prefix, std::string& error)
 {
     std::string pattern = folder + "/" + prefix + "XXXXXX";
     const int fd = ::mkstemp(pattern.data());
@@ -191,7 +191,7 @@ std::string CreateUniqueFile(const std::string& folder, const std::string& prefi
     return pattern;
 }
 
-std::string CreateUniqueFolder(const std::string& folder, const std::string& prefix, std::string& error)
+std::string createUniqueFolder(const std::string& folder, const std::string& prefix, std::string& error)
 {
     std::string pattern = folder + "/" + prefix + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -201,13 +201,13 @@ std::string CreateUniqueFolder(const std::string& folder, const std::string& pre
     return pattern;
 }
 
-void KillSelf()
+void killSelf()
 {
     ::kill(::getpid(), SIGKILL);
     std::_Exit(137);
 }
 
-bool FlushToDisk(const std::string& path)
+bool flushToDisk(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
