@@ -25,7 +25,7 @@
 #include <QStackedWidget>
 
 // The dialog's controls by their object names.
-namespace WizardControls {
+namespace DialogNames {
 const QString StartButton = QStringLiteral("startButton");
 const QString VersionInfoLabel = QStringLiteral("versionInfoLabel");
 const QString GetUpdateButton = QStringLiteral("getUpdateButton");
@@ -37,8 +37,8 @@ const QString ComponentsNextButton = QStringLiteral("componentsNextButton");
 const QString FileLabel = QStringLiteral("fileLabel");
 const QString FileProgress = QStringLiteral("fileProgress");
 const QString RestartButton = QStringLiteral("restartButton");
-} // namespace WizardControls
-using namespace WizardControls;
+} // namespace DialogNames
+using namespace DialogNames;
 
 namespace {
 QByteArray readAll(const QString& path)
