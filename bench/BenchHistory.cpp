@@ -44,7 +44,8 @@ bool fill(const QString& path)
             " category_name, outcome, reason, http_status, list_file) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
         for (int i = 0; ok && i < kAttempts; ++i) {
             query.addBindValue(QStringLiteral("2026-01-01T00:00:00.000Z"));
-            query.addBindValue(QStringLiteral("http://blog.example/%1/post-%2").arg(2020 + i % 7).arg(i / 40));
+            query.addBindValue(
+                QStringLiteral("http://blog.example/%1/post-%2").arg(2020 + i % 7).arg(i / 40));
             query.addBindValue(QStringLiteral("Post number %1").arg(i / 40));
             query.addBindValue(QString::number(1000 + i % 1200));
             query.addBindValue(QStringLiteral("Carnival of Things No. %1").arg(i % 1200));
@@ -115,9 +116,18 @@ void BM_FilterHistory(benchmark::State& state, const char* filter)
 }
 // A filter that matches many attempts, one that matches a few, and one that matches none (the
 // whole table is read).
-BENCHMARK_CAPTURE(BM_FilterHistory, many, "carnival of things")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_FilterHistory, few, "post-2499")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_FilterHistory, none, "nowhere to be found")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_FilterHistory, many, "carnival of things")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FilterHistory, few, "post-2499")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_FilterHistory, none, "nowhere to be found")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void BM_WriteOneAttempt(benchmark::State& state)
 {
@@ -147,7 +157,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not fill the history\n");
         return 1;
     }
-    std::printf("history of %d attempts written in %lld ms\n", kAttempts, static_cast<long long>(clock.elapsed()));
+    std::printf("history of %d attempts written in %lld ms\n", kAttempts,
+                static_cast<long long>(clock.elapsed()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -132,9 +132,11 @@ private slots:
             << QStringList{"--permalink", "http://me.example/post"}
             << "--permalink, --field, --resubmit, --yes and --verbose go with --submit";
         QTest::newRow("field without submit")
-            << QStringList{"--field", "a=b"} << "--permalink, --field, --resubmit, --yes and --verbose go with --submit";
+            << QStringList{"--field", "a=b"}
+            << "--permalink, --field, --resubmit, --yes and --verbose go with --submit";
         QTest::newRow("resubmit without submit")
-            << QStringList{"--resubmit"} << "--permalink, --field, --resubmit, --yes and --verbose go with --submit";
+            << QStringList{"--resubmit"}
+            << "--permalink, --field, --resubmit, --yes and --verbose go with --submit";
     }
 
     void mistakes()

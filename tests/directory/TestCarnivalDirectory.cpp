@@ -293,7 +293,8 @@ private slots:
         result = post({{"id", "305"}, {"category", "3050"}, {"post_url", "http://a.example/p"}});
         QCOMPARE(result->status, 503);
         QCOMPARE(result->get_header_value("Retry-After"), std::string("30"));
-        QCOMPARE(post({{"id", "305"}, {"category", "3050"}, {"post_url", "http://a.example/p"}})->status, 200);
+        QCOMPARE(post({{"id", "305"}, {"category", "3050"}, {"post_url", "http://a.example/p"}})->status,
+                 200);
         QCOMPARE(post({{"id", "7"}})->status, 200);
 
         // Each post is recorded with the status it was answered with.
