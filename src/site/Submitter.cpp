@@ -124,6 +124,8 @@ Submitter::Submitter(PageAccess& page, Desktop& desktop, const FormTab& tab, Sub
 
 Submitter::~Submitter()
 {
+    // Whoever listens may be gone already: the run under way ends without telling anyone.
+    disconnect(this, nullptr, nullptr, nullptr);
     if (m_run)
         m_run->close();
     if (m_locked)
