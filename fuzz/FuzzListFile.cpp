@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const QStringList lines = ListText::splitLines(ListText::decode(bytes));
 
-    CarnivalList grid(QStringLiteral("currentListGrid"));
+    CarnivalList grid;
     ListFile::fillGrid(lines, ListFile::kDelimiter, grid);
     Check(grid.rows() >= 1 && grid.rows() >= lines.size(), "a row per line");
     qsizetype cells = 0;
