@@ -127,6 +127,12 @@ void BrowserView::fillNow(const FormFill& fill, FormState& state)
     state.carnivalDisabled = outerHTML(carnivals.first()).contains(QLatin1String(" selected disabled>"));
     if (!categories.isEmpty())
         state.categoryRef = getAttribute(categories.first(), kValue).value_or(QString());
+    state.fields = textFields();
+}
+
+QList<FormField> BrowserView::textFields()
+{
+    QList<FormField> fields;
     QSet<QString> seen;
     const auto keep = [&](Element element, const QString& type) {
         const QString name = getAttribute(element, QStringLiteral("name")).value_or(QString());
@@ -139,7 +145,7 @@ void BrowserView::fillNow(const FormFill& fill, FormState& state)
         field.value = getAttribute(element, kValue).value_or(QString());
         field.label = getAttribute(element, QStringLiteral("placeholder")).value_or(QString());
         field.required = getAttribute(element, QStringLiteral("required")).has_value();
-        state.fields.append(field);
+        fields.append(field);
     };
     for (const Element input : getElementsByTagName(QStringLiteral("input"))) {
         const QString type = getAttribute(input, QStringLiteral("type")).value_or(QString()).toLower();
@@ -148,6 +154,7 @@ void BrowserView::fillNow(const FormFill& fill, FormState& state)
     }
     for (const Element area : getElementsByTagName(QStringLiteral("textarea")))
         keep(area, QStringLiteral("textarea"));
+    return fields;
 }
 
 void BrowserView::submitForm(QObject* context, std::function<void(bool clicked)> done)

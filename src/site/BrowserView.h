@@ -127,6 +127,8 @@ public:
         return values;
     }
 
+    /// The document's text inputs and text areas, the first of each name, in document order.
+    QList<FormField> textFields();
     /// Every element of the document whose attribute "name" equals name exactly, in one look-up.
     virtual QList<Element> elementsNamed(const QString& name) = 0;
     /// Every element with the tag name, in document order.

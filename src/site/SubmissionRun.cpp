@@ -591,10 +591,13 @@ bool SubmissionRun::finishRecord(SubmissionAttempt::Outcome outcome, const QStri
 
 bool SubmissionRun::writeSkippedRows()
 {
-    while (!m_setup.skippedToWrite.isEmpty()) {
-        if (m_history.add(m_setup.skippedToWrite.first()) == 0)
+    while (!m_setup.skipped.isEmpty()) {
+        SubmissionAttempt attempt = attemptFor(m_setup.skipped.first().first);
+        attempt.outcome = SubmissionAttempt::Outcome::Skipped;
+        attempt.reason = m_setup.skipped.first().second;
+        if (m_history.add(attempt) == 0)
             return false;
-        m_setup.skippedToWrite.removeFirst();
+        m_setup.skipped.removeFirst();
     }
     return true;
 }

@@ -127,8 +127,8 @@ public:
         QString permalink;
         QString postTitle;
         QString listFile;
-        /// Rows left out (already done), written to the history before the first post.
-        QList<SubmissionAttempt> skippedToWrite;
+        /// Rows left out (already done), with why: written to the history before the first post.
+        QList<QPair<Row, QString>> skipped;
         /// The user can answer the page's questions (a window shows it): the run pauses for them.
         bool canPause = true;
         /// One row chosen by the user: no pace before it.

@@ -18,14 +18,6 @@ const QString kPermalinkField = QString::fromLatin1(SubmitPage::kPermalinkField)
 // The directory's form names the post's title "post_title"; older forms "title".
 const QStringList kTitleFields = {QStringLiteral("post_title"), QString::fromLatin1(SubmitPage::kTitleField)};
 const QString kTitle = QStringLiteral("Vorlix Pro");
-// The input types whose value the user types; the run keeps them across error answers.
-const QSet<QString> kTextTypes = {QString(),
-                                  QStringLiteral("text"),
-                                  QStringLiteral("email"),
-                                  QStringLiteral("url"),
-                                  QStringLiteral("search"),
-                                  QStringLiteral("tel"),
-                                  QStringLiteral("number")};
 
 QString joinedNames(const QStringList& names)
 {
@@ -263,17 +255,15 @@ void Submitter::submitFromCurrentRow()
     m_summary.total = static_cast<int>(rows.size());
     for (const RunRow& row : std::as_const(skipped)) {
         const bool unknown = m_unknownRefs.contains(row.carnivalRef);
-        SubmissionAttempt attempt = attemptFor(row);
-        attempt.outcome = SubmissionAttempt::Outcome::Skipped;
-        attempt.reason =
+        const QString reason =
             unknown ? QStringLiteral("outcome unknown, not sent again") : QStringLiteral("already submitted");
-        setup.skippedToWrite.append(attempt);
+        setup.skipped.append({row, reason});
         const RowReport report{0,
                                m_summary.total,
                                row.carnival,
                                row.carnivalRef,
                                unknown ? RowReport::Outcome::Unknown : RowReport::Outcome::Skipped,
-                               unknown ? kUnknownAdvice : attempt.reason,
+                               unknown ? kUnknownAdvice : reason,
                                row.gridRow};
         m_summary.rows.append(report);
         emit rowFinished(report);
@@ -451,38 +441,14 @@ void Submitter::runEnded(const RunSummary& summary)
 
 QList<QPair<QString, QString>> Submitter::readTextFields()
 {
+    QStringList names;
+    for (const FormField& field : m_tab.view.textFields())
+        names.append(field.name);
+    const QStringList values = m_tab.view.fieldValues(names);
     QList<QPair<QString, QString>> fields;
-    QSet<QString> seen;
-    BrowserView& view = m_tab.view;
-    const auto keep = [&](Element element) {
-        const QString name = view.getAttribute(element, QStringLiteral("name")).value_or(QString());
-        if (name.isEmpty() || seen.contains(name))
-            return;
-        seen.insert(name);
-        fields.append({name, view.fieldValue(name)});
-    };
-    for (const Element input : view.getElementsByTagName(QStringLiteral("input"))) {
-        const QString type = view.getAttribute(input, QStringLiteral("type")).value_or(QString()).toLower();
-        if (kTextTypes.contains(type))
-            keep(input);
-    }
-    for (const Element area : view.getElementsByTagName(QStringLiteral("textarea")))
-        keep(area);
+    for (int i = 0; i < names.size(); ++i)
+        fields.append({names[i], values.value(i)});
     return fields;
-}
-
-SubmissionAttempt Submitter::attemptFor(const RunRow& row) const
-{
-    SubmissionAttempt attempt;
-    attempt.time = QDateTime::currentDateTimeUtc();
-    attempt.permalink = m_permalink;
-    attempt.postTitle = m_postTitle;
-    attempt.carnivalRef = row.carnivalRef;
-    attempt.carnivalName = row.carnival;
-    attempt.categoryRef = row.categoryRef;
-    attempt.categoryName = row.category;
-    attempt.listFile = m_listFile ? m_listFile() : QString();
-    return attempt;
 }
 
 void Submitter::reportRunEnd()

@@ -156,7 +156,6 @@ private:
     void reportRunEnd();
     void reportManualEnd();
     QList<QPair<QString, QString>> readTextFields();
-    SubmissionAttempt attemptFor(const RunRow& row) const;
     void endWithoutRun(RunEnd end);
 
     PageAccess& m_page;
