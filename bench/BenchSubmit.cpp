@@ -35,9 +35,19 @@ double perRowAbovePace(const QList<Submission>& posts)
     return double(posts.first().time.msecsTo(posts.last().time)) / (kRows - 1) - Submitter::kPaceMs;
 }
 
-void keepBest(QMap<int, double>& best, int delay, double value)
+// One iteration's time per row above the pace, from the posts the directory received; false (and
+// the benchmark skipped) when it did not receive every row.
+bool timeRows(benchmark::State& state, const CarnivalDirectory& directory, QMap<int, double>& best, int delay)
 {
-    best[delay] = best.contains(delay) ? std::min(best[delay], value) : value;
+    const QList<Submission> posts = directory.submissions();
+    if (posts.size() != kRows) {
+        state.SkipWithError("the directory did not receive every row");
+        return false;
+    }
+    const double overheadMs = perRowAbovePace(posts);
+    state.SetIterationTime(overheadMs / 1000.0);
+    best[delay] = best.contains(delay) ? std::min(best[delay], overheadMs) : overheadMs;
+    return true;
 }
 
 CarnivalCatalog catalog()
@@ -82,14 +92,8 @@ void BM_AutoSubmitOverheadPerRow(benchmark::State& state)
         program.form().currentList.setCurrentRow(0);
         program.form().dispatch([&] { program.form().autoSubmit(); });
         program.settle();
-        const QList<Submission> posts = program.directory.submissions();
-        if (posts.size() != kRows) {
-            state.SkipWithError("the directory did not receive every row");
+        if (!timeRows(state, program.directory, g_bestRunMs, delay))
             return;
-        }
-        const double overheadMs = perRowAbovePace(posts);
-        state.SetIterationTime(overheadMs / 1000.0);
-        keepBest(g_bestRunMs, delay, overheadMs);
     }
     state.counters["rows"] = kRows;
     state.counters["history"] = double(program.form().history.count());
@@ -137,14 +141,8 @@ void BM_BareWebEngineLoopPerRow(benchmark::State& state)
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(answered);
-        const QList<Submission> posts = program.directory.submissions();
-        if (posts.size() != kRows) {
-            state.SkipWithError("the directory did not receive every row");
+        if (!timeRows(state, program.directory, g_bestBareMs, delay))
             return;
-        }
-        const double overheadMs = perRowAbovePace(posts);
-        state.SetIterationTime(overheadMs / 1000.0);
-        keepBest(g_bestBareMs, delay, overheadMs);
     }
 }
 BENCHMARK(BM_BareWebEngineLoopPerRow)
