@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QQueue>
@@ -152,12 +153,19 @@ public:
 
     MainController& form() { return windows->form(); }
     /// Waits for the run under way (if any) to end and its last box to be answered.
+    /// A real event loop, not a polling wait: qWait handles events only every 10 ms, which a run
+    /// of many short page operations would feel as time of its own.
     bool settle(int timeoutMs = 120000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (form().isSubmitting() && clock.elapsed() < timeoutMs)
-            QTest::qWait(10);
+        if (form().isSubmitting()) {
+            QEventLoop loop;
+            QObject::connect(&form(), &MainController::submittingChanged, &loop, [&loop](bool running) {
+                if (!running)
+                    loop.quit();
+            });
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         return !form().isSubmitting();
     }
     MainWindow& window() { return windows->mainWindow(); }
