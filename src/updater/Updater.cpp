@@ -30,7 +30,6 @@ UpdaterEnvironment UpdaterEnvironment::systemEnvironment()
     environment.folders.temp = UpdaterOs::tempFolder();
     environment.documents = UpdaterOs::documentsFolder();
     environment.waitForProcess = UpdaterOs::waitForProcessEnd;
-    environment.sleep = UpdaterOs::sleepMilliseconds;
     environment.run = UpdaterOs::runAndWait;
     environment.start = UpdaterOs::startDetached;
     return environment;
@@ -68,8 +67,8 @@ int Updater::run(const UpdaterCommandLine& commandLine, std::ostream& errors)
         return 1;
     }
     m_environment.waitForProcess(*processId);
+    // An ended process on Linux has closed its files, so no pause is needed before replacing them.
     const UpdaterLog log(takeLogPath(), commandLine.logFlag == "L");
-    m_environment.sleep(500);
     log.write(kVersionLine);
     log.write("Upd cur dir : " + m_environment.folders.current);
 
@@ -97,8 +96,7 @@ bool Updater::install(const UpdaterCommandLine& commandLine, const UpdaterLog& l
     if (installed) {
         const std::string source = withSeparator(commandLine.sourceFolder);
         const std::string destination = withSeparator(folder);
-        ComponentInstaller installer(log, m_environment.folders, m_environment.run, m_environment.sleep,
-                                     release);
+        ComponentInstaller installer(log, m_environment.folders, m_environment.run, release);
         for (const std::string& component : commandLine.components)
             installer.process(component, source, destination);
         installed = installer.install(error);

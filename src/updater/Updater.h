@@ -20,7 +20,6 @@ struct UpdaterEnvironment
     FolderMacros folders;  ///< folders.current is the destination: the application's folder
     std::string documents; ///< empty when unknown
     std::function<void(int processId)> waitForProcess;
-    std::function<void(int milliseconds)> sleep;
     ComponentInstaller::Runner run;
     std::function<bool(const std::string& program, const std::vector<std::string>& arguments)> start;
 

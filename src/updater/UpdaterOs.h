@@ -13,8 +13,6 @@ namespace UpdaterOs {
 /// no such process exists (any more).
 void waitForProcessEnd(int processId);
 
-void sleepMilliseconds(int milliseconds);
-
 /// The process's current folder, without a trailing separator.
 std::string currentFolder();
 /// The user's temporary folder, without a trailing separator.

@@ -55,7 +55,6 @@ private:
         QString app = dir.filePath(QStringLiteral("app"));
         QString documents = dir.filePath(QStringLiteral("docs"));
         QList<int> waited;
-        QList<int> sleeps;
         QList<QStringList> started;
         std::ostringstream errors;
 
@@ -73,7 +72,6 @@ private:
             environment.folders.temp = Std(dir.path());
             environment.documents = Std(documents);
             environment.waitForProcess = [this](int id) { waited << id; };
-            environment.sleep = [this](int ms) { sleeps << ms; };
             environment.run = [](const std::string&, std::string&) { return true; };
             environment.start = [this](const std::string& program,
                                        const std::vector<std::string>& arguments) {
@@ -130,7 +128,6 @@ private slots:
         const QString application = f.app + QStringLiteral("/app");
         QCOMPARE(f.run(QStringLiteral("1234 L %1 \" \" \"%2\" app").arg(application, f.source)), 0);
         QCOMPARE(f.waited, QList<int>{1234});
-        QCOMPARE(f.sleeps, QList<int>{500});
         QCOMPARE(Read(application), QByteArray("new"));
         QCOMPARE(f.started, QList<QStringList>{QStringList{application}});
         QVERIFY(!QFileInfo::exists(f.documents + QStringLiteral("/WUPDATE.INI")));

@@ -98,11 +98,6 @@ void waitForProcessEnd(int processId)
     ::close(static_cast<int>(fd));
 }
 
-void sleepMilliseconds(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 std::string currentFolder()
 {
     std::string buffer(4096, '\0');
