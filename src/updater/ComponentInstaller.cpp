@@ -61,9 +61,8 @@ std::string withSeparator(std::string folder)
 } // namespace
 
 ComponentInstaller::ComponentInstaller(const UpdaterLog& log, FolderMacros folders, Runner runner,
-                                       Sleeper sleeper, ReleaseSwitch& release)
-    : m_log(log), m_folders(std::move(folders)), m_runner(std::move(runner)), m_sleeper(std::move(sleeper)),
-      m_release(release)
+                                       ReleaseSwitch& release)
+    : m_log(log), m_folders(std::move(folders)), m_runner(std::move(runner)), m_release(release)
 {}
 
 void ComponentInstaller::process(const std::string& name, const std::string& source,
@@ -194,7 +193,7 @@ bool ComponentInstaller::install(std::string& error)
             logFailure("Upd execute failed", reason);
             continue;
         }
-        m_sleeper(500);
+        // The program has exited and with it closed its file: it can go at once.
         std::error_code code;
         fs::remove(path, code);
     }

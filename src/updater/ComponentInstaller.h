@@ -24,12 +24,10 @@ class ComponentInstaller
 public:
     /// Runs a program and waits for it; false with a reason when it could not be run.
     using Runner = std::function<bool(const std::string& program, std::string& error)>;
-    using Sleeper = std::function<void(int milliseconds)>;
 
     /// folders expand the macros in the targets of component information files.
     /// release must have begun; it receives every file.
-    ComponentInstaller(const UpdaterLog& log, FolderMacros folders, Runner runner, Sleeper sleeper,
-                       ReleaseSwitch& release);
+    ComponentInstaller(const UpdaterLog& log, FolderMacros folders, Runner runner, ReleaseSwitch& release);
 
     /// The most files one information file may list: the engine's limit for its control file.
     static constexpr int kMaxListedFiles = 10000;
@@ -61,7 +59,6 @@ private:
     const UpdaterLog& m_log;
     FolderMacros m_folders;
     Runner m_runner;
-    Sleeper m_sleeper;
     ReleaseSwitch& m_release;
     std::vector<std::string> m_openInformationFiles;
     std::vector<std::string> m_programs;

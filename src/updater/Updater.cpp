@@ -30,7 +30,6 @@ UpdaterEnvironment UpdaterEnvironment::systemEnvironment()
     environment.folders.temp = UpdaterOs::tempFolder();
     environment.documents = UpdaterOs::documentsFolder();
     environment.waitForProcess = UpdaterOs::waitForProcessEnd;
-    environment.sleep = UpdaterOs::sleepMilliseconds;
     environment.run = UpdaterOs::runAndWait;
     environment.start = UpdaterOs::startDetached;
     return environment;
@@ -67,10 +66,19 @@ int Updater::run(const UpdaterCommandLine& commandLine, std::ostream& errors)
         errors << "'" << commandLine.processId << "' is not a valid integer value\n";
         return 1;
     }
-    m_environment.waitForProcess(*processId);
+    std::string waitError;
+    const bool ended = m_environment.waitForProcess(*processId, waitError);
+    // An ended process on Linux has closed its files, so no pause is needed before replacing them.
     const UpdaterLog log(takeLogPath(), commandLine.logFlag == "L");
-    m_environment.sleep(500);
     log.write(kVersionLine);
+    if (!ended) {
+        // Replacing the files of a program that may still run could corrupt it; the installed
+        // program stays as it is and the update is offered again at its next start.
+        log.write("Upd wait failed : " + waitError);
+        errors << "The update was not installed because the end of the application cannot be awaited: "
+               << waitError << '\n';
+        return 3;
+    }
     log.write("Upd cur dir : " + m_environment.folders.current);
 
     const bool installed = install(commandLine, log, errors);
@@ -97,8 +105,7 @@ bool Updater::install(const UpdaterCommandLine& commandLine, const UpdaterLog& l
     if (installed) {
         const std::string source = withSeparator(commandLine.sourceFolder);
         const std::string destination = withSeparator(folder);
-        ComponentInstaller installer(log, m_environment.folders, m_environment.run, m_environment.sleep,
-                                     release);
+        ComponentInstaller installer(log, m_environment.folders, m_environment.run, release);
         for (const std::string& component : commandLine.components)
             installer.process(component, source, destination);
         installed = installer.install(error);

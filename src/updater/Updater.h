@@ -19,8 +19,8 @@ struct UpdaterEnvironment
 {
     FolderMacros folders;  ///< folders.current is the destination: the application's folder
     std::string documents; ///< empty when unknown
-    std::function<void(int processId)> waitForProcess;
-    std::function<void(int milliseconds)> sleep;
+    /// False with a reason when the process's end cannot be awaited.
+    std::function<bool(int processId, std::string& error)> waitForProcess;
     ComponentInstaller::Runner run;
     std::function<bool(const std::string& program, const std::vector<std::string>& arguments)> start;
 
@@ -38,7 +38,9 @@ public:
 
     /// 0 after a run; 1 when parameter 1 is not a number, reported on errors before any file is
     /// touched; 2 when the release was refused (which file and why on errors) and nothing of it was
-    /// installed. An interrupted earlier switch is recovered first.
+    /// installed; 3 when the application's end cannot be awaited (why on errors and in the log):
+    /// then nothing is installed and the application is not started. Otherwise an interrupted
+    /// earlier switch is recovered first.
     int run(const UpdaterCommandLine& commandLine, std::ostream& errors);
     /// Completes or rolls back an interrupted switch in folder: 0 when the folder is whole (what was
     /// done on out), 2 when it could not be made whole (why on errors).

@@ -10,10 +10,12 @@
 namespace UpdaterOs {
 
 /// Blocks, without a time limit, until the process with this id has ended. Returns at once when
-/// no such process exists (any more).
-void waitForProcessEnd(int processId);
-
-void sleepMilliseconds(int milliseconds);
+/// no such process exists (any more) or it has ended but not been reaped. False with a reason when
+/// its end cannot be awaited: the system offers no process descriptor and it is not our parent.
+bool waitForProcessEnd(int processId, std::string& error);
+/// Blocks, without a time limit, until our parent, processId, has ended; at once when it already
+/// has. False with a reason when processId is not our parent. Works without process descriptors.
+bool waitForParentEnd(int processId, std::string& error);
 
 /// The process's current folder, without a trailing separator.
 std::string currentFolder();

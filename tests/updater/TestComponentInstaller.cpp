@@ -29,7 +29,6 @@ private:
         QString app = dir.filePath(QStringLiteral("app")) + QLatin1Char('/');
         QString temp = dir.filePath(QStringLiteral("tmp"));
         UpdaterLog log{Std(dir.filePath(QStringLiteral("log.txt"))), true};
-        QList<int> sleeps;
         bool installed = false;
         QString refusal; // the refused component and why
 
@@ -48,8 +47,7 @@ private:
             ReleaseSwitch release(Std(app));
             std::string error;
             QVERIFY(release.begin(error));
-            ComponentInstaller installer(
-                log, folders, UpdaterOs::runAndWait, [this](int ms) { sleeps << ms; }, release);
+            ComponentInstaller installer(log, folders, UpdaterOs::runAndWait, release);
             installer.process(name.toStdString(), Std(source), Std(app));
             installed = installer.install(error);
             refusal = QString::fromStdString(error);
@@ -151,7 +149,6 @@ private slots:
         f.process(component);
         QCOMPARE(f.appEntries(), QStringList{"app"});
         QCOMPARE(Read(f.app + QStringLiteral("app")), QByteArray("current program"));
-        QVERIFY(f.sleeps.isEmpty());
     }
 
     // A plain component replaces the application's file; the program stays executable although
@@ -458,7 +455,7 @@ private slots:
         QCOMPARE(f.logLines().at(1), QStringLiteral("Upd cabextract failed"));
     }
 
-    // The ".EXE" rule runs the program, waits for it, pauses and deletes it.
+    // The ".EXE" rule runs the program, waits for it and deletes it.
     void programIsRunAndDeleted()
     {
         Fixture f;
@@ -468,7 +465,6 @@ private slots:
         f.process(QStringLiteral("SETUP.EXE"));
         QCOMPARE(Read(marker), QByteArray("done\n"));
         QVERIFY(!QFileInfo::exists(f.source + QStringLiteral("SETUP.EXE")));
-        QCOMPARE(f.sleeps, QList<int>{500});
         QCOMPARE(f.logLines(), QStringList{QStringLiteral("Upd execute SETUP.EXE %1").arg(f.app)});
     }
 
@@ -497,7 +493,7 @@ private slots:
         Write(f.source + QStringLiteral("app.exe"), "new app");
         f.process(QStringLiteral("app.exe"));
         QCOMPARE(Read(f.app + QStringLiteral("app.exe")), QByteArray("new app"));
-        QVERIFY(f.sleeps.isEmpty());
+        QCOMPARE(f.logLines().value(0), QStringLiteral("Upd lzexpand app.exe %1").arg(f.app));
     }
 };
 

@@ -55,7 +55,8 @@ private:
         QString app = dir.filePath(QStringLiteral("app"));
         QString documents = dir.filePath(QStringLiteral("docs"));
         QList<int> waited;
-        QList<int> sleeps;
+        std::string waitError; // when set, the wait fails with it
+        QStringList ran;
         QList<QStringList> started;
         std::ostringstream errors;
 
@@ -72,9 +73,15 @@ private:
             environment.folders.current = Std(app);
             environment.folders.temp = Std(dir.path());
             environment.documents = Std(documents);
-            environment.waitForProcess = [this](int id) { waited << id; };
-            environment.sleep = [this](int ms) { sleeps << ms; };
-            environment.run = [](const std::string&, std::string&) { return true; };
+            environment.waitForProcess = [this](int id, std::string& error) {
+                waited << id;
+                error = waitError;
+                return waitError.empty();
+            };
+            environment.run = [this](const std::string& program, std::string&) {
+                ran << QString::fromStdString(program);
+                return true;
+            };
             environment.start = [this](const std::string& program,
                                        const std::vector<std::string>& arguments) {
                 QStringList call{QString::fromStdString(program)};
@@ -130,7 +137,6 @@ private slots:
         const QString application = f.app + QStringLiteral("/app");
         QCOMPARE(f.run(QStringLiteral("1234 L %1 \" \" \"%2\" app").arg(application, f.source)), 0);
         QCOMPARE(f.waited, QList<int>{1234});
-        QCOMPARE(f.sleeps, QList<int>{500});
         QCOMPARE(Read(application), QByteArray("new"));
         QCOMPARE(f.started, QList<QStringList>{QStringList{application}});
         QVERIFY(!QFileInfo::exists(f.documents + QStringLiteral("/WUPDATE.INI")));
@@ -145,6 +151,30 @@ private slots:
             QStringLiteral("dd/MM/yyyy hh:mm:ss"));
         QVERIFY(stamp.isValid());
         QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 120);
+    }
+
+    // Without knowing that the application has ended, replacing its files could corrupt it: nothing
+    // is touched, nothing started, and the reason reaches the caller and the log.
+    void waitThatFailsInstallsNothing()
+    {
+        Fixture f;
+        f.waitError = "process 1234 is not the updater's parent";
+        Write(f.documents + QStringLiteral("/WUPDATE.INI"), "[CONFIG]\nLOGFILENAME=WUPDATE.LOG\n");
+        Write(f.source + QStringLiteral("app"), "new");
+        Write(f.source + QStringLiteral("SETUP.EXE"), "#!/bin/sh\n");
+        Write(f.app + QStringLiteral("/app"), "old");
+        const QString application = f.app + QStringLiteral("/app");
+        QCOMPARE(f.run(QStringLiteral("1234 L %1 \" \" \"%2\" app SETUP.EXE").arg(application, f.source)), 3);
+        QCOMPARE(f.waited, QList<int>{1234});
+        QCOMPARE(Read(application), QByteArray("old"));
+        QCOMPARE(QDir(f.app).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"app"});
+        QVERIFY(f.ran.isEmpty());
+        QVERIFY(f.started.isEmpty());
+        QCOMPARE(f.errors.str(), "The update was not installed because the end of the application cannot be "
+                                 "awaited: process 1234 is not the updater's parent\n");
+        QCOMPARE(LogMessages(f.documents + QStringLiteral("/WUPDATE.LOG")),
+                 (QStringList{"upd v2.0.3.4", "Upd wait failed : process 1234 is not the updater's parent"}));
     }
 
     // One component that cannot be taken refuses them all: the application is started again as it

@@ -9,10 +9,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -69,26 +69,37 @@ bool processIsGoneOrZombie(int processId)
     return close != std::string::npos && close + 2 < content.size() && content[close + 2] == 'Z';
 }
 
-// Without pidfd support: look every 100 ms. A zombie counts as ended, since its parent may never
-// reap it while we wait.
-void pollForProcessEnd(int processId)
+// Takes a parent-death signal that arrived although it was no longer awaited, so that it does not
+// end the process once it is unblocked.
+void discardPendingSignal(const sigset_t& signals)
 {
-    while (!processIsGoneOrZombie(processId))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sigset_t pending;
+    int received = 0;
+    if (::sigpending(&pending) == 0 && ::sigismember(&pending, SIGUSR1) == 1)
+        ::sigwait(&signals, &received);
 }
 
 } // namespace
 
-void waitForProcessEnd(int processId)
+bool waitForProcessEnd(int processId, std::string& error)
 {
     if (processId <= 0)
-        return;
+        return true;
     const long fd = ::syscall(SYS_pidfd_open, processId, 0);
     if (fd < 0) {
         if (errno == ESRCH || errno == EINVAL)
-            return;
-        pollForProcessEnd(processId);
-        return;
+            return true;
+        // No descriptor (an old kernel, or a sandbox refusing the call). A zombie counts as ended,
+        // since its parent may never reap it while we wait.
+        const std::string reason = std::strerror(errno);
+        if (processIsGoneOrZombie(processId))
+            return true;
+        if (::getppid() != processId) {
+            error = "the system cannot report the end of process " + std::to_string(processId) + " (" +
+                    reason + ") and it is not the updater's parent";
+            return false;
+        }
+        return waitForParentEnd(processId, error);
     }
     // The descriptor becomes readable once the process has ended, also when that happened between
     // the id being handed to us and the descriptor being opened: then poll answers at once.
@@ -96,11 +107,35 @@ void waitForProcessEnd(int processId)
     while (::poll(&entry, 1, -1) < 0 && errno == EINTR) {
     }
     ::close(static_cast<int>(fd));
+    return true;
 }
 
-void sleepMilliseconds(int milliseconds)
+bool waitForParentEnd(int processId, std::string& error)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (::getppid() != processId) {
+        error = "process " + std::to_string(processId) + " is not the updater's parent";
+        return false;
+    }
+    sigset_t signals;
+    ::sigemptyset(&signals);
+    ::sigaddset(&signals, SIGUSR1);
+    sigset_t previous;
+    ::pthread_sigmask(SIG_BLOCK, &signals, &previous);
+    if (::prctl(PR_SET_PDEATHSIG, SIGUSR1) != 0) {
+        error = std::string("the end of the parent process cannot be awaited: ") + std::strerror(errno);
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        return false;
+    }
+    // The parent may have ended before the request took effect; then no signal comes. The signal
+    // also comes when only the parent's thread that started us ends, and anyone may send SIGUSR1:
+    // the parent has ended only once we have a new one.
+    int received = 0;
+    while (::getppid() == processId)
+        ::sigwait(&signals, &received);
+    ::prctl(PR_SET_PDEATHSIG, 0);
+    discardPendingSignal(signals);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return true;
 }
 
 std::string currentFolder()
