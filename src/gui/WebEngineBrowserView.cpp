@@ -676,6 +676,7 @@ void WebEngineBrowserView::onLoadingChanged(const QWebEngineLoadingInfo& info)
 
 void WebEngineBrowserView::onLoadFinished(bool ok)
 {
+    m_pendingLoadEnd.start();
     const quint64 load = m_loadSerial;
     if (!m_view) {
         finishLoad(load, ok, false);
@@ -711,6 +712,7 @@ void WebEngineBrowserView::finishLoad(quint64 load, bool ok, bool isHtml)
     m_httpStatus = m_pendingHttpStatus;
     m_failedBeforeSending = m_pendingFailedBeforeSending;
     m_postAnswer = m_pendingPostAnswer;
+    m_loadEnd = m_pendingLoadEnd;
     emit loadFinished(ok);
     emitCommandStates();
     if (isHtml)

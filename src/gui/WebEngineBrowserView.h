@@ -81,6 +81,7 @@ public:
     int httpStatus() const override { return m_httpStatus; }
     bool failedBeforeSending() const override { return m_failedBeforeSending; }
     bool showsPostAnswer() const override { return m_postAnswer; }
+    QElapsedTimer loadEndClock() const override { return m_loadEnd; }
     /// An MHTML copy written by the engine; when none comes whole, a PNG of the view beside it
     /// (the path's suffix replaced by ".png").
     void saveCopy(const QString& path, QObject* context, std::function<void(bool saved)> done) override;
@@ -122,6 +123,8 @@ private:
     bool m_failedBeforeSending = false;
     bool m_postAnswer = false;
     bool m_pendingPostAnswer = false;
+    QElapsedTimer m_loadEnd;
+    QElapsedTimer m_pendingLoadEnd;
     quint64 m_loadSerial = 0;
     quint64 m_nextHandle = 1;
     int m_answerTimeoutMs = kDefaultAnswerTimeoutMs;

@@ -72,6 +72,7 @@ LoadResult BrowserView::lastLoad() const
     result.httpStatus = httpStatus();
     result.retryAfterSeconds = retryAfterSeconds();
     result.failedBeforeSending = failedBeforeSending();
+    result.sinceEnded = loadEndClock();
     try {
         result.url = url();
     } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -47,6 +48,9 @@ struct LoadResult
     int retryAfterSeconds = -1;
     bool failedBeforeSending = false; // the request never left (see BrowserView::failedBeforeSending)
     QString url;
+    /// Running since the engine itself saw the load end, before the view's own checks of the page;
+    /// invalid when the view cannot tell.
+    QElapsedTimer sinceEnded;
 };
 
 /// What a row asks the submission form to hold. The form is the one that holds the submit button.
@@ -196,6 +200,8 @@ public:
     virtual bool failedBeforeSending() const { return false; }
     /// The shown page is the answer to a posted form: reloading it would post the form again.
     virtual bool showsPostAnswer() const { return false; }
+    /// Started when the engine saw the load that ended last end; invalid when the view cannot tell.
+    virtual QElapsedTimer loadEndClock() const { return {}; }
 
 signals:
     /// Command 1: forward navigation became possible or not; 2: the same for back.

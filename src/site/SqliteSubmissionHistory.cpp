@@ -463,6 +463,22 @@ bool SqliteSubmissionHistory::finish(qint64 id, SubmissionAttempt::Outcome outco
     return true;
 }
 
+bool SqliteSubmissionHistory::discard(qint64 id)
+{
+    if (!m_open || id <= 0)
+        return false;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    // Only a pending attempt: one with an outcome happened and stays.
+    query.prepare(QStringLiteral("DELETE FROM attempts WHERE id = ? AND outcome = ?"));
+    query.addBindValue(id);
+    query.addBindValue(SubmissionAttempt::outcomeName(SubmissionAttempt::Outcome::Pending));
+    if (!query.exec() || query.numRowsAffected() != 1) {
+        fail(QStringLiteral("remove an attempt that was not sent"), query.lastError().text());
+        return false;
+    }
+    return true;
+}
+
 bool SqliteSubmissionHistory::setAnswerCopy(qint64 id, const QString& path)
 {
     if (!m_open || id <= 0)

@@ -44,6 +44,7 @@ public:
     qint64 add(const SubmissionAttempt& attempt) override;
     bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason, int httpStatus,
                 const AnswerEvidence& evidence = {}) override;
+    bool discard(qint64 id) override;
     bool setAnswerCopy(qint64 id, const QString& path) override;
     QHash<QString, SubmissionAttempt> latestAttempts(const QString& permalink) override;
     QSet<QString> submittedCarnivals(const QString& permalink) override;

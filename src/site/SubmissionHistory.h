@@ -21,7 +21,7 @@ struct SubmissionAttempt
 {
     enum class Outcome
     {
-        Pending,   // written just before the click; still so at the next start: outcome unknown
+        Pending,   // written before the row is sent; still so at the next start: outcome unknown
         Submitted, // the answer came with an HTTP status below 400
         Failed,    // an error answer, or the post provably never left
         Skipped,   // left out of a run: already submitted, or unknown and not sent again
@@ -82,6 +82,9 @@ public:
     /// written (problem() says why).
     virtual bool finish(qint64 id, SubmissionAttempt::Outcome outcome, const QString& reason, int httpStatus,
                         const AnswerEvidence& evidence = {}) = 0;
+    /// Removes an attempt that is still pending because it was never sent (the row was written
+    /// ahead of its post, which then did not happen); false when that could not be written.
+    virtual bool discard(qint64 id) = 0;
 
     /// Links the saved copy of the answer to the attempt; false when that could not be written.
     virtual bool setAnswerCopy(qint64 id, const QString& path)

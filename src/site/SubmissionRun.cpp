@@ -192,6 +192,9 @@ void SubmissionRun::fillRow()
         if (step == m_step)
             rowFilled(state);
     });
+    // Written while the page writes the row, so that the durable record costs the post no time.
+    if (m_state == State::Filling && !writePendingRecord())
+        endRun(End::NotRecorded, row().carnival);
 }
 
 void SubmissionRun::reloadForm()
@@ -252,18 +255,12 @@ void SubmissionRun::rowFilled(const FormState& state)
     bool asksUser = false;
     const QString problem = problemWith(state, stopsRun, asksUser);
     if (asksUser && m_setup.canPause && !m_cancelled) {
+        discardUnsentRecord();
         pauseForUser(askUserMessage() + QStringLiteral("\n\n") + problem);
         return;
     }
     if (!problem.isEmpty()) {
-        if (!writeSkippedRows()) {
-            endRun(End::NotRecorded, row().carnival);
-            return;
-        }
-        SubmissionAttempt attempt = attemptFor(row());
-        attempt.outcome = SubmissionAttempt::Outcome::Failed;
-        attempt.reason = problem;
-        if (m_history.add(attempt) == 0) {
+        if (!finishRecord(SubmissionAttempt::Outcome::Failed, problem, 0)) {
             endRun(End::NotRecorded, row().carnival);
             return;
         }
@@ -333,17 +330,13 @@ void SubmissionRun::pauseForUser(const QString& message)
 
 void SubmissionRun::send()
 {
-    if (!writeSkippedRows()) {
-        endRun(End::NotRecorded, row().carnival);
-        return;
-    }
-    // Written durably before the click: a crash from here on leaves it pending, "outcome unknown".
-    // Without that record nothing is posted.
-    m_recordId = m_history.add(attemptFor(row()));
+    // The pending record was written durably with the fill: a crash from here on leaves it
+    // "outcome unknown". Without that record nothing is posted.
     if (m_recordId == 0) {
         endRun(End::NotRecorded, row().carnival);
         return;
     }
+    m_recordSent = true;
     // Listening before the click: an answer that loads at once must not be missed.
     m_state = State::AwaitingAnswer;
     m_loadSeen = false;
@@ -376,8 +369,11 @@ void SubmissionRun::clicked(bool sent)
 void SubmissionRun::answerLoaded()
 {
     m_timer.stop();
-    m_sinceAnswer.start();
     const LoadResult load = m_view.lastLoad();
+    // The answer came when the engine had it, not when the view had checked it.
+    m_sinceAnswer = load.sinceEnded;
+    if (!m_sinceAnswer.isValid())
+        m_sinceAnswer.start();
     m_lastStatus = load.httpStatus;
     if (!load.ok && load.httpStatus < 400) {
         if (load.failedBeforeSending) {
@@ -536,6 +532,7 @@ void SubmissionRun::reportRow(RowReport::Outcome outcome, const QString& reason)
 void SubmissionRun::rowEnded(RowReport::Outcome outcome, const QString& reason)
 {
     m_recordId = 0;
+    m_recordSent = false;
     const Row& ended = row();
     reportRow(outcome, reason);
     if (m_historyFailed) {
@@ -561,6 +558,7 @@ void SubmissionRun::endRun(End end, const QString& stopReason)
 {
     if (m_state == State::Done)
         return;
+    discardUnsentRecord();
     m_state = State::Done;
     m_timer.stop();
     disconnect(m_loadStarted);
@@ -579,6 +577,7 @@ bool SubmissionRun::finishRecord(SubmissionAttempt::Outcome outcome, const QStri
     if (m_recordId == 0)
         return true;
     const qint64 id = std::exchange(m_recordId, 0);
+    m_recordSent = false;
     if (m_history.finish(id, outcome, why, status, evidence)) {
         // A copy that cannot be linked leaves the record without one; the outcome stands.
         if (const QString copy = std::exchange(m_answerCopy, QString()); !copy.isEmpty())
@@ -587,6 +586,25 @@ bool SubmissionRun::finishRecord(SubmissionAttempt::Outcome outcome, const QStri
     }
     m_historyFailed = true;
     return false;
+}
+
+bool SubmissionRun::writePendingRecord()
+{
+    if (m_recordId != 0)
+        return true; // the row's record, kept while its form was loaded again
+    if (!writeSkippedRows())
+        return false;
+    m_recordId = m_history.add(attemptFor(row()));
+    m_recordSent = false;
+    return m_recordId != 0;
+}
+
+void SubmissionRun::discardUnsentRecord()
+{
+    if (m_recordId == 0 || m_recordSent)
+        return;
+    // Left pending when it cannot be removed: "outcome unknown" is the safe side of a post not made.
+    m_history.discard(std::exchange(m_recordId, 0));
 }
 
 bool SubmissionRun::writeSkippedRows()

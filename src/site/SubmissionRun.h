@@ -213,6 +213,10 @@ private:
     bool finishRecord(SubmissionAttempt::Outcome outcome, const QString& why, int status,
                       const AnswerEvidence& evidence = {});
     bool writeSkippedRows();
+    /// The row's pending record, written once per row before anything of it can be sent.
+    bool writePendingRecord();
+    /// A pending record whose row was not sent goes: nothing happened.
+    void discardUnsentRecord();
     SubmissionAttempt attemptFor(const Row& row) const;
     FormFill fillFor(const Row& row) const;
     void startTimer(int milliseconds);
@@ -230,9 +234,10 @@ private:
     QMetaObject::Connection m_loadStarted;
     QMetaObject::Connection m_loadFinished;
     int m_index = 0;
-    int m_step = 0;        // the page operation awaited; an older one's late answer is dropped
-    qint64 m_recordId = 0; // the row's pending record, 0 when none is open
-    QString m_answerCopy;  // the copy of the answer under way, linked to its record when finished
+    int m_step = 0;            // the page operation awaited; an older one's late answer is dropped
+    qint64 m_recordId = 0;     // the row's pending record, 0 when none is open
+    bool m_recordSent = false; // the row's form was clicked: its record stays, whatever comes
+    QString m_answerCopy;      // the copy of the answer under way, linked to its record when finished
     bool m_loadSeen = false;
     bool m_cancelled = false;
     bool m_historyFailed = false;

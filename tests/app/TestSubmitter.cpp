@@ -178,6 +178,7 @@ private slots:
     void aFormThatDoesNotComeBackEndsTheRun();
     void escEndsTheRun_data();
     void escEndsTheRun();
+    void escWhileARowIsWrittenLeavesNoRecordOfIt();
     void closingTheWindowEndsTheRunQuietly_data();
     void closingTheWindowEndsTheRunQuietly();
     void failureEndsTheRunOnTheFailingRow_data();
@@ -508,6 +509,28 @@ void TestSubmitter::escEndsTheRun()
              answered ? SubmissionAttempt::Outcome::Submitted : SubmissionAttempt::Outcome::Unknown);
     QCOMPARE(grid().currentRow(), 1);
     QVERIFY(labelsHidden());
+}
+
+// A row's record is written while the page writes the row, ahead of its post: a run that ends
+// before the click takes it back, since nothing was sent.
+void TestSubmitter::escWhileARowIsWrittenLeavesNoRecordOfIt()
+{
+    directory->onCarnivalChange = [this] {
+        if (page().chosenValue(directory->handles.carnival) == "12")
+            form().cancelRun();
+    };
+    directory->open();
+    load(kFive + QList<CarnivalEntry>{kBlank});
+
+    form().autoSubmit();
+    settle();
+
+    QCOMPARE(directory->carnivals, QStringList{"11"});
+    QCOMPARE(f->desktop.messages, QStringList{Submitter::abortedMessage(1, 5)});
+    const QList<SubmissionAttempt> recorded = form().history.attempts({}, 0, 10);
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded.first().carnivalRef, QString("11"));
+    QCOMPARE(recorded.first().outcome, SubmissionAttempt::Outcome::Submitted);
 }
 
 void TestSubmitter::closingTheWindowEndsTheRunQuietly_data()
@@ -1526,6 +1549,8 @@ void TestSubmitter::aQuestionOnlyTheUserCanAnswerPausesTheRun()
     QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
     QCOMPARE(answers, (QStringList{"7", "7"}));
     QCOMPARE(pauses.size(), 2);
+    // A pause comes before the post: the row's record written ahead of it went again.
+    QCOMPARE(form().history.count(), 2);
     QVERIFY2(pauses[0].startsWith(SubmissionRun::askUserMessage()), qPrintable(pauses[0]));
     QVERIFY2(pauses[0].contains("What is 3 + 4?"), qPrintable(pauses[0]));
     QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(2)});

@@ -117,6 +117,23 @@ private slots:
         QCOMPARE(history.unknownCarnivals("p"), QSet<QString>{});
     }
 
+    // Only an attempt that is still pending can be taken back: one with an outcome happened.
+    void onlyAPendingAttemptIsDiscarded()
+    {
+        SqliteSubmissionHistory history;
+        QVERIFY(history.open(path()));
+        const qint64 sent = history.add(attempt("p", "1"));
+        QVERIFY(history.finish(sent, Outcome::Submitted, {}, 200));
+        const qint64 unsent = history.add(attempt("p", "2"));
+
+        QVERIFY(!history.discard(sent));
+        QVERIFY(!history.problem().isEmpty());
+        QVERIFY2(history.discard(unsent), qPrintable(history.problem()));
+        QCOMPARE(history.count(), 1);
+        QCOMPARE(history.unknownCarnivals("p"), QSet<QString>{});
+        QCOMPARE(history.submittedCarnivals("p"), QSet<QString>{"1"});
+    }
+
     void writesInWalModeWithAVersionedSchema()
     {
         {
