@@ -7,15 +7,19 @@
 // row follows the answer's load after the same pace). The argument is the directory's answer delay
 // in ms. The submission history is written as in use (a pending row before each click, its outcome
 // after), in a SQLite file of the benchmark's own; the starting question is answered "submit them
-// again".
+// again". A third loop does the run's own work the plain way, one step after another: it writes the
+// row and reads the form back, checks the carnival, writes the pending record, clicks, and reads the
+// answer and records its outcome before the next pace.
 
 #include "../tests/gui/ProgramHarness.h"
+#include "site/SqliteSubmissionHistory.h"
 #include "site/Submitter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -27,8 +31,9 @@ namespace {
 constexpr int kRows = 20;
 
 ProgramHarness* g_program = nullptr;
-QMap<int, double> g_bestRunMs;  // by answer delay
-QMap<int, double> g_bestBareMs; // by answer delay
+QMap<int, double> g_bestRunMs;      // by answer delay
+QMap<int, double> g_bestBareMs;     // by answer delay
+QMap<int, double> g_bestSameWorkMs; // by answer delay
 
 double perRowAbovePace(const QList<Submission>& posts)
 {
@@ -152,6 +157,90 @@ BENCHMARK(BM_BareWebEngineLoopPerRow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Writes the row into the form and reads back what the form now holds, as a plain page script.
+QString writeAndReadRow(int row)
+{
+    return QStringLiteral(
+               "(() => {"
+               "const form = document.getElementById('btn').form;"
+               "const fire = (el) => el.dispatchEvent(new Event('change', { bubbles: true }));"
+               "const link = form.elements['post_url']; link.value = 'http://blog.test/post'; fire(link);"
+               "const carnival = form.elements['id']; carnival.value = '%1'; fire(carnival);"
+               "const fields = [];"
+               "for (const el of form.elements)"
+               "  if (el.name && (el.offsetWidth || el.offsetHeight)) fields.push([el.name, "
+               "String(el.value)]);"
+               "return { carnival: carnival.value, fields: fields };"
+               "})()")
+        .arg(100 + row);
+}
+
+const char kReadAnswer[] =
+    "(() => ({ title: document.title, text: document.body ? document.body.innerText : '' }))()";
+
+void BM_BareLoopDoingTheSameWorkPerRow(benchmark::State& state)
+{
+    ProgramHarness& program = *g_program;
+    const int delay = int(state.range(0));
+    program.directory.setAnswerDelay(delay);
+    QWebEnginePage* page = program.windows->view1().widget()->page();
+    QTemporaryDir folder;
+    SqliteSubmissionHistory history;
+    if (!history.open(folder.filePath(QStringLiteral("history.sqlite")))) {
+        state.SkipWithError("the history could not be opened");
+        return;
+    }
+    for (auto _ : state) {
+        program.directory.clearSubmissions();
+        QEventLoop loop;
+        int row = 0;
+        qint64 record = 0;
+        QTimer pace;
+        pace.setSingleShot(true);
+        pace.setTimerType(Qt::PreciseTimer);
+        const auto post = [&] {
+            ++row;
+            page->runJavaScript(writeAndReadRow(row), [&](const QVariant& answer) {
+                if (answer.toMap().value(QStringLiteral("carnival")).toString() !=
+                    QString::number(100 + row)) {
+                    loop.quit();
+                    return;
+                }
+                SubmissionAttempt attempt;
+                attempt.time = QDateTime::currentDateTimeUtc();
+                attempt.permalink = QStringLiteral("http://blog.test/post");
+                attempt.carnivalRef = QString::number(100 + row);
+                record = history.add(attempt);
+                page->runJavaScript(QStringLiteral("document.getElementById('btn').click();"));
+            });
+        };
+        QObject::connect(&pace, &QTimer::timeout, &loop, post);
+        const QMetaObject::Connection answered =
+            QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] {
+                page->runJavaScript(QString::fromLatin1(kReadAnswer), [&](const QVariant& answer) {
+                    history.finish(record, SubmissionAttempt::Outcome::Submitted,
+                                   answer.toMap().value(QStringLiteral("title")).toString(), 200);
+                    if (row >= kRows)
+                        loop.quit();
+                    else
+                        pace.start(Submitter::kPaceMs);
+                });
+            });
+        pace.start(Submitter::kPaceMs);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(answered);
+        if (!timeRows(state, program.directory, g_bestSameWorkMs, delay))
+            return;
+    }
+}
+BENCHMARK(BM_BareLoopDoingTheSameWorkPerRow)
+    ->Arg(0)
+    ->Arg(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,8 +257,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (auto it = g_bestRunMs.cbegin(); it != g_bestRunMs.cend(); ++it)
-        std::printf("answer delay %d ms: the run %.1f ms per row above the %d ms pace, a bare loop %.1f ms "
-                    "(goal: < 50 ms + the delay, and no more than the bare loop)\n",
-                    it.key(), it.value(), Submitter::kPaceMs, g_bestBareMs.value(it.key()));
+        std::printf("answer delay %d ms: the run %.1f ms per row above the %d ms pace; a bare loop %.1f ms, "
+                    "a bare loop doing the same work %.1f ms (goal: < 50 ms + the delay, and no more than "
+                    "a bare loop doing the same work)\n",
+                    it.key(), it.value(), Submitter::kPaceMs, g_bestBareMs.value(it.key()),
+                    g_bestSameWorkMs.value(it.key()));
     return 0;
 }
