@@ -108,6 +108,8 @@ void MainController::start()
 
 bool MainController::confirmClose()
 {
+    // The run ends before the question about unsaved lists: nothing is posted while it waits.
+    m_submitter.endForClose();
     bool closing = false;
     dispatch([this, &closing] { closing = listFiles.offerToSaveChanges(); });
     return closing;

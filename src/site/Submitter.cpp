@@ -136,11 +136,16 @@ void Submitter::resume()
         m_run->resume();
 }
 
+void Submitter::endForClose()
+{
+    if (m_run)
+        m_run->close();
+}
+
 void Submitter::stopForClose()
 {
     m_closing = true;
-    if (m_run)
-        m_run->close();
+    endForClose();
 }
 
 // --- Auto Submit ---
@@ -468,9 +473,8 @@ void Submitter::reportRunEnd()
         unknown.isEmpty() ? QString() : QStringLiteral("\n\n") + tr("Outcome unknown:") + unknown;
     const QString notSubmittedPart =
         failed > 0 ? QStringLiteral("\n\n") + tr("Not submitted:") + notSubmitted : QString();
-    if (m_summary.end != RunEnd::Closed)
-        emit statusChanged(
-            tr("Auto Submit: %1 of %2 submitted").arg(m_summary.submitted).arg(m_summary.total));
+    // Also after a close: the window stays when the user takes the close back.
+    emit statusChanged(tr("Auto Submit: %1 of %2 submitted").arg(m_summary.submitted).arg(m_summary.total));
     switch (m_summary.end) {
     case RunEnd::Finished:
         m_desktop.showMessage(finishedMessage(m_summary.submitted) + notSubmittedPart + unknownPart);

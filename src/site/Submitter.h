@@ -107,6 +107,9 @@ public:
     void cancel();
     /// Continue: the user answered the page's question.
     void resume();
+    /// The window is asked to close: a submission under way ends now, without a message, before
+    /// anything is asked (no post may leave behind a question). The window may still stay open.
+    void endForClose();
     /// The window is closing: a submission under way ends now, without a message, and none starts
     /// any more.
     void stopForClose();

@@ -181,6 +181,7 @@ private slots:
     void escWhileARowIsWrittenLeavesNoRecordOfIt();
     void closingTheWindowEndsTheRunQuietly_data();
     void closingTheWindowEndsTheRunQuietly();
+    void aCloseTakenBackLeavesTheRunEndedAndTheProgramUsable();
     void failureEndsTheRunOnTheFailingRow_data();
     void failureEndsTheRunOnTheFailingRow();
     void labelsShownOnlyDuringTheRun_data();
@@ -531,6 +532,38 @@ void TestSubmitter::escWhileARowIsWrittenLeavesNoRecordOfIt()
     QCOMPARE(recorded.size(), 1);
     QCOMPARE(recorded.first().carnivalRef, QString("11"));
     QCOMPARE(recorded.first().outcome, SubmissionAttempt::Outcome::Submitted);
+}
+
+// The close's question about unsaved lists waits for the user: the run has ended before it, and a
+// close the user takes back leaves a program that submits again.
+void TestSubmitter::aCloseTakenBackLeavesTheRunEndedAndTheProgramUsable()
+{
+    bool closed = true;
+    directory->onSubmit = [&](int number) {
+        if (number == 2) {
+            f->desktop.choices.enqueue(Desktop::Answer::Cancel);
+            closed = form().confirmClose();
+            QVERIFY(!form().isSubmitting());
+        }
+    };
+    load(kFive + QList<CarnivalEntry>{kBlank});
+    grid().setEntry(4, {"Changed", "No Category", "15", "0"}); // unsaved: the close asks
+
+    form().autoSubmit();
+    settle();
+
+    QVERIFY(!closed);
+    QVERIFY2(f->desktop.questions.last().text.startsWith("Save changes"),
+             qPrintable(f->desktop.questions.last().text));
+    QCOMPARE(directory->carnivals, (QStringList{"11", "12"}));
+    QCOMPARE(f->desktop.messages, QStringList{});
+
+    directory->onSubmit = nullptr;
+    grid().setCurrentRow(2);
+    form().autoSubmit();
+    settle();
+    QCOMPARE(directory->carnivals, (QStringList{"11", "12", "13", "14", "15"}));
+    QCOMPARE(f->desktop.messages, QStringList{Submitter::finishedMessage(3)});
 }
 
 void TestSubmitter::closingTheWindowEndsTheRunQuietly_data()
