@@ -6,7 +6,7 @@
 class CarnivalList;
 
 /// Whether a list changed since it was loaded or saved: every change of its rows or cells counts,
-/// moving its current row does not.
+/// moving its current row or showing the rows' submission statuses does not.
 class UnsavedChanges final : public QObject
 {
     Q_OBJECT

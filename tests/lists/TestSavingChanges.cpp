@@ -148,6 +148,9 @@ private slots:
         QVERIFY(!w.listFiles.hasUnsavedChanges()); // opening is no change
         w.currentList.setCurrentRow(2);
         QVERIFY(!w.listFiles.hasUnsavedChanges()); // nor is selecting a row
+        w.currentList.setStatusColumnShown(true);
+        w.currentList.setStatus("12", {"submitted 13/12/2026 10:02", "submitted", {}});
+        QVERIFY(!w.listFiles.hasUnsavedChanges()); // nor what the history says of its rows
         w.addToCurrentList();
         QVERIFY(w.listFiles.hasUnsavedChanges());
         w.desktop.fileNames.enqueue(folder.file("mine.bcl"));
