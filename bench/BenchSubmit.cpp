@@ -25,6 +25,7 @@
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -110,8 +111,42 @@ BENCHMARK(BM_AutoSubmitOverheadPerRow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The same rows by a bare loop over the QtWebEngine view: the form loaded, one script per row that
-// chooses the carnival and clicks, the next row after the answer's load and the pace.
+// A plain loop over the QtWebEngine view: post runs at the end of each pace, answered after each
+// load; answered calls nextRow() (at once or after work of its own) to pace the next row.
+struct BareLoop
+{
+    QEventLoop loop;
+    QTimer pace;
+    int row = 0;
+    void nextRow()
+    {
+        if (row >= kRows)
+            loop.quit();
+        else
+            pace.start(Submitter::kPaceMs);
+    }
+};
+
+void runBareLoop(QWebEnginePage* page, const std::function<void(BareLoop&)>& post,
+                 const std::function<void(BareLoop&)>& answered)
+{
+    BareLoop bare;
+    bare.pace.setSingleShot(true);
+    bare.pace.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&bare.pace, &QTimer::timeout, &bare.loop, [&] {
+        ++bare.row;
+        post(bare);
+    });
+    const QMetaObject::Connection loaded =
+        QObject::connect(page, &QWebEnginePage::loadFinished, &bare.loop, [&] { answered(bare); });
+    bare.pace.start(Submitter::kPaceMs);
+    QTimer::singleShot(120000, &bare.loop, &QEventLoop::quit);
+    bare.loop.exec();
+    QObject::disconnect(loaded);
+}
+
+// The same rows by a bare loop that does less: one script per row that chooses the carnival and
+// clicks, the next row after the answer's load and the pace.
 void BM_BareWebEngineLoopPerRow(benchmark::State& state)
 {
     ProgramHarness& program = *g_program;
@@ -120,32 +155,18 @@ void BM_BareWebEngineLoopPerRow(benchmark::State& state)
     QWebEnginePage* page = program.windows->view1().widget()->page();
     for (auto _ : state) {
         program.directory.clearSubmissions();
-        QEventLoop loop;
-        int row = 0;
-        QTimer pace;
-        pace.setSingleShot(true);
-        pace.setTimerType(Qt::PreciseTimer);
-        const auto post = [&] {
-            ++row;
-            page->runJavaScript(QStringLiteral("document.getElementsByName('post_url')[0].value = "
-                                               "'http://blog.test/post';"
-                                               "var s = document.getElementsByName('id')[0]; s.value = '%1';"
-                                               "s.dispatchEvent(new Event('change'));"
-                                               "document.getElementById('btn').click();")
-                                    .arg(100 + row));
-        };
-        QObject::connect(&pace, &QTimer::timeout, &loop, post);
-        const QMetaObject::Connection answered =
-            QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] {
-                if (row >= kRows)
-                    loop.quit();
-                else
-                    pace.start(Submitter::kPaceMs);
-            });
-        pace.start(Submitter::kPaceMs);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QObject::disconnect(answered);
+        runBareLoop(
+            page,
+            [page](BareLoop& bare) {
+                page->runJavaScript(
+                    QStringLiteral("document.getElementsByName('post_url')[0].value = "
+                                   "'http://blog.test/post';"
+                                   "var s = document.getElementsByName('id')[0]; s.value = '%1';"
+                                   "s.dispatchEvent(new Event('change'));"
+                                   "document.getElementById('btn').click();")
+                        .arg(100 + bare.row));
+            },
+            [](BareLoop& bare) { bare.nextRow(); });
         if (!timeRows(state, program.directory, g_bestBareMs, delay))
             return;
     }
@@ -190,46 +211,32 @@ void BM_BareLoopDoingTheSameWorkPerRow(benchmark::State& state)
         state.SkipWithError("the history could not be opened");
         return;
     }
+    qint64 record = 0;
+    const auto writeCheckRecordAndClick = [&](BareLoop& bare) {
+        const QString ref = QString::number(100 + bare.row);
+        page->runJavaScript(writeAndReadRow(bare.row), [&, ref](const QVariant& answer) {
+            if (answer.toMap().value(QStringLiteral("carnival")).toString() != ref) {
+                bare.loop.quit();
+                return;
+            }
+            SubmissionAttempt attempt;
+            attempt.time = QDateTime::currentDateTimeUtc();
+            attempt.permalink = QStringLiteral("http://blog.test/post");
+            attempt.carnivalRef = ref;
+            record = history.add(attempt);
+            page->runJavaScript(QStringLiteral("document.getElementById('btn').click();"));
+        });
+    };
+    const auto readAndRecordAnswer = [&](BareLoop& bare) {
+        page->runJavaScript(QString::fromLatin1(kReadAnswer), [&](const QVariant& answer) {
+            history.finish(record, SubmissionAttempt::Outcome::Submitted,
+                           answer.toMap().value(QStringLiteral("title")).toString(), 200);
+            bare.nextRow();
+        });
+    };
     for (auto _ : state) {
         program.directory.clearSubmissions();
-        QEventLoop loop;
-        int row = 0;
-        qint64 record = 0;
-        QTimer pace;
-        pace.setSingleShot(true);
-        pace.setTimerType(Qt::PreciseTimer);
-        const auto post = [&] {
-            ++row;
-            page->runJavaScript(writeAndReadRow(row), [&](const QVariant& answer) {
-                if (answer.toMap().value(QStringLiteral("carnival")).toString() !=
-                    QString::number(100 + row)) {
-                    loop.quit();
-                    return;
-                }
-                SubmissionAttempt attempt;
-                attempt.time = QDateTime::currentDateTimeUtc();
-                attempt.permalink = QStringLiteral("http://blog.test/post");
-                attempt.carnivalRef = QString::number(100 + row);
-                record = history.add(attempt);
-                page->runJavaScript(QStringLiteral("document.getElementById('btn').click();"));
-            });
-        };
-        QObject::connect(&pace, &QTimer::timeout, &loop, post);
-        const QMetaObject::Connection answered =
-            QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] {
-                page->runJavaScript(QString::fromLatin1(kReadAnswer), [&](const QVariant& answer) {
-                    history.finish(record, SubmissionAttempt::Outcome::Submitted,
-                                   answer.toMap().value(QStringLiteral("title")).toString(), 200);
-                    if (row >= kRows)
-                        loop.quit();
-                    else
-                        pace.start(Submitter::kPaceMs);
-                });
-            });
-        pace.start(Submitter::kPaceMs);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QObject::disconnect(answered);
+        runBareLoop(page, writeCheckRecordAndClick, readAndRecordAnswer);
         if (!timeRows(state, program.directory, g_bestSameWorkMs, delay))
             return;
     }
