@@ -314,6 +314,9 @@ const asked = F.carnivalRef === '' || (state.carnival === F.carnivalRef && (want
 state.ready = optionsCame && asked && pending === 0 && quietFor >= F.quietMs;
 // Waiting for nothing but the quiet: the next try may come as soon as the quiet is long enough.
 state.quietIn = optionsCame && asked && pending === 0 && !state.ready ? Math.ceil(F.quietMs - quietFor) : 0;
+// A page that has had its chance to answer what we wrote and is quiet with nothing under way will not
+// bring the row's options any more: a carnival it no longer offers is said at once, not at the limit.
+state.settled = !F.first && pending === 0 && quietFor >= F.quietMs;
 
 const visible = (el) => !!(el.offsetWidth || el.offsetHeight || el.getClientRects().length);
 const seen = new Set();
@@ -462,7 +465,8 @@ private:
         // No answer: the page went away or holds no document; the form is not there to fill.
         const QVariantMap found = answer ? answer->toMap() : QVariantMap{};
         FormState state = toFormState(found);
-        if (state.found && !state.ready && m_clock.elapsed() < m_limitMs) {
+        const bool settled = found.value(QStringLiteral("settled")).toBool();
+        if (state.found && !state.ready && !settled && m_clock.elapsed() < m_limitMs) {
             const int quietIn = found.value(QStringLiteral("quietIn")).toInt();
             m_retry.start(quietIn > 0 ? quietIn + kQuietSlackMs : kFillRetryMs);
             return;

@@ -64,7 +64,8 @@ struct FormFill
     /// Written, by name, before the drop-downs; names the form lacks are left out.
     QList<QPair<QString, QString>> fields;
     /// Before it reads the form back, the fill waits until the row's options are offered and the page
-    /// has been quiet this long (no DOM change, no request under way), at most readyLimitMs.
+    /// has been quiet this long (no DOM change, no request under way), at most readyLimitMs. Options
+    /// still missing once the page has been that quiet after the fill are taken as not offered.
     int quietMs = 300;
     int readyLimitMs = 5000;
 };

@@ -201,7 +201,9 @@ void TestFormOperations::fillSubmitAndAnswer()
                       {QStringLiteral("title"), QStringLiteral("A post")}};
     if (!captcha.isNull())
         request.fields.append({QStringLiteral("captcha"), captcha});
-    request.readyLimitMs = 2500;
+    // Far beyond the wait for the fill: options that do not come are said once the page is quiet,
+    // not at the limit.
+    request.readyLimitMs = 10 * kWaitMs;
     const FormState state = fill(request);
 
     QVERIFY(state.found);
