@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/MainController.h"
+#include "lists/ListTestSupport.h"
 #include "mock/FakeDesktop.h"
 #include "mock/FakeNetwork.h"
 #include "mock/FakePage.h"
@@ -43,33 +44,6 @@ struct SiteFixture
         if (forms[tab].category.id != 0)
             pages[tab].setAttribute(forms[tab].category, "value", category);
     }
-    void fill(int tab, const QList<CarnivalEntry>& entries)
-    {
-        QList<QStringList> rows;
-        for (const CarnivalEntry& e : entries)
-            rows.append({e.carnival, e.category, e.carnivalRef, e.categoryRef});
-        grid(tab).replaceRows(rows, 4);
-    }
-    QList<CarnivalEntry> rows(int tab)
-    {
-        QList<CarnivalEntry> entries;
-        for (int row = 0; row < grid(tab).rows(); ++row)
-            entries.append(grid(tab).entry(row));
-        return entries;
-    }
+    void fill(int tab, const QList<CarnivalEntry>& entries) { ListTest::replaceRows(grid(tab), entries); }
+    QList<CarnivalEntry> rows(int tab) { return ListTest::entriesOf(grid(tab)); }
 };
-
-inline bool operator==(const CarnivalEntry& a, const CarnivalEntry& b)
-{
-    return a.carnival == b.carnival && a.category == b.category && a.carnivalRef == b.carnivalRef &&
-           a.categoryRef == b.categoryRef;
-}
-
-// Lets QCOMPARE print rows.
-inline char* toString(const CarnivalEntry& e)
-{
-    return qstrdup(QStringLiteral("{%1|%2|%3|%4}")
-                       .arg(e.carnival, e.category, e.carnivalRef, e.categoryRef)
-                       .toUtf8()
-                       .constData());
-}

@@ -51,6 +51,15 @@ inline void fill(CarnivalList& grid, const QList<CarnivalEntry>& entries, bool t
         grid.setEntry(row, entries[row]);
 }
 
+/// The entries as the grid's rows, in one reset, as a loaded list replaces them.
+inline void replaceRows(CarnivalList& grid, const QList<CarnivalEntry>& entries)
+{
+    QList<QStringList> rows;
+    for (const CarnivalEntry& e : entries)
+        rows.append({e.carnival, e.category, e.carnivalRef, e.categoryRef});
+    grid.replaceRows(rows, 4);
+}
+
 inline QList<CarnivalEntry> entriesOf(const CarnivalList& grid)
 {
     QList<CarnivalEntry> entries;

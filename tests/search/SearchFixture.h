@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lists/CarnivalList.h"
+#include "lists/ListTestSupport.h"
 #include "mock/FakeDesktop.h"
 #include "mock/FakeNetwork.h"
 #include "mock/FakePage.h"
@@ -47,17 +48,5 @@ struct SearchFixture
             grid.setEntry(row, entries[row]);
     }
 
-    static QList<CarnivalEntry> entries(const CarnivalList& grid)
-    {
-        QList<CarnivalEntry> rows;
-        for (int row = 0; row < grid.rows(); ++row)
-            rows.append(grid.entry(row));
-        return rows;
-    }
+    static QList<CarnivalEntry> entries(const CarnivalList& grid) { return ListTest::entriesOf(grid); }
 };
-
-inline bool operator==(const CarnivalEntry& a, const CarnivalEntry& b)
-{
-    return a.carnival == b.carnival && a.category == b.category && a.carnivalRef == b.carnivalRef &&
-           a.categoryRef == b.categoryRef;
-}
