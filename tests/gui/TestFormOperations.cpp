@@ -8,7 +8,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <memory>
@@ -69,9 +68,7 @@ private:
 void TestFormOperations::initTestCase()
 {
     QVERIFY2(!m_directory.start().isEmpty(), qPrintable(m_directory.errorString()));
-    m_view = std::make_unique<WebEngineBrowserView>(new QWebEngineProfile(this));
-    m_view->widget()->resize(800, 600);
-    m_view->widget()->show();
+    m_view = WebTestSupport::shownView(this);
 }
 
 void TestFormOperations::cleanupTestCase()

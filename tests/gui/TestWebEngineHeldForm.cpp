@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <memory>
@@ -34,10 +33,7 @@ private slots:
         catalog.add({12, QStringLiteral("Cars & Trucks"), {{501, QStringLiteral("Sedans")}}});
         directory = std::make_unique<CarnivalDirectory>(catalog);
         QVERIFY2(!directory->start().isEmpty(), qPrintable(directory->errorString()));
-        profile = new QWebEngineProfile(this);
-        view = std::make_unique<WebEngineBrowserView>(profile);
-        view->widget()->resize(800, 600);
-        view->widget()->show();
+        view = WebTestSupport::shownView(this);
         QVERIFY(QTest::qWaitForWindowExposed(view->widget()));
         view->holdUserPosts(true);
     }
@@ -127,7 +123,6 @@ private:
     }
 
     std::unique_ptr<CarnivalDirectory> directory;
-    QWebEngineProfile* profile = nullptr;
     std::unique_ptr<WebEngineBrowserView> view;
 };
 

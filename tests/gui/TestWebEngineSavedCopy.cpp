@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <memory>
@@ -24,10 +23,7 @@ private slots:
         catalog.add({12, QStringLiteral("Cars & Trucks"), {{501, QStringLiteral("Sedans")}}});
         directory = std::make_unique<CarnivalDirectory>(catalog);
         QVERIFY2(!directory->start().isEmpty(), qPrintable(directory->errorString()));
-        profile = new QWebEngineProfile(this);
-        view = std::make_unique<WebEngineBrowserView>(profile);
-        view->widget()->resize(800, 600);
-        view->widget()->show();
+        view = WebTestSupport::shownView(this);
         QVERIFY(WebTestSupport::navigateAndWait(*view, directory->submitUrl()));
     }
 
@@ -80,7 +76,6 @@ private slots:
 private:
     QTemporaryDir folder;
     std::unique_ptr<CarnivalDirectory> directory;
-    QWebEngineProfile* profile = nullptr;
     std::unique_ptr<WebEngineBrowserView> view;
 };
 

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/WebEngineBrowserView.h"
 #include "site/BrowserView.h"
 
 #include <QSignalSpy>
 #include <QString>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 // Waiting for real browser views in end-to-end tests.
 namespace WebTestSupport {
@@ -30,6 +34,15 @@ inline bool navigateAndWait(BrowserView& view, const QString& url, int timeoutMs
 {
     return waitForLoad(
         view, [&] { view.navigate(url); }, timeoutMs);
+}
+
+/// A real view over an off-the-record profile of its own (kept by owner), shown at a usual size.
+inline std::unique_ptr<WebEngineBrowserView> shownView(QObject* owner)
+{
+    auto view = std::make_unique<WebEngineBrowserView>(new QWebEngineProfile(owner));
+    view->widget()->resize(800, 600);
+    view->widget()->show();
+    return view;
 }
 
 } // namespace WebTestSupport
