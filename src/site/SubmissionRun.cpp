@@ -104,8 +104,7 @@ void SubmissionRun::close()
 {
     if (!isRunning())
         return;
-    if (m_recordId != 0 && (m_state == State::AwaitingAnswer || m_state == State::SavingCopy ||
-                            m_state == State::ReadingAnswer)) {
+    if (m_recordId != 0 && rowWasSent()) {
         const QString why = QStringLiteral("the window was closed before the answer came");
         finishRecord(SubmissionAttempt::Outcome::Unknown, why, 0);
         reportRow(RowReport::Outcome::Unknown, why);
@@ -336,7 +335,6 @@ void SubmissionRun::send()
         endRun(End::NotRecorded, row().carnival);
         return;
     }
-    m_recordSent = true;
     // Listening before the click: an answer that loads at once must not be missed.
     m_state = State::AwaitingAnswer;
     m_loadSeen = false;
@@ -532,7 +530,6 @@ void SubmissionRun::reportRow(RowReport::Outcome outcome, const QString& reason)
 void SubmissionRun::rowEnded(RowReport::Outcome outcome, const QString& reason)
 {
     m_recordId = 0;
-    m_recordSent = false;
     const Row& ended = row();
     reportRow(outcome, reason);
     if (m_historyFailed) {
@@ -577,7 +574,6 @@ bool SubmissionRun::finishRecord(SubmissionAttempt::Outcome outcome, const QStri
     if (m_recordId == 0)
         return true;
     const qint64 id = std::exchange(m_recordId, 0);
-    m_recordSent = false;
     if (m_history.finish(id, outcome, why, status, evidence)) {
         // A copy that cannot be linked leaves the record without one; the outcome stands.
         if (const QString copy = std::exchange(m_answerCopy, QString()); !copy.isEmpty())
@@ -595,16 +591,21 @@ bool SubmissionRun::writePendingRecord()
     if (!writeSkippedRows())
         return false;
     m_recordId = m_history.add(attemptFor(row()));
-    m_recordSent = false;
     return m_recordId != 0;
 }
 
 void SubmissionRun::discardUnsentRecord()
 {
-    if (m_recordId == 0 || m_recordSent)
+    if (m_recordId == 0 || rowWasSent())
         return;
     // Left pending when it cannot be removed: "outcome unknown" is the safe side of a post not made.
     m_history.discard(std::exchange(m_recordId, 0));
+}
+
+bool SubmissionRun::rowWasSent() const
+{
+    return m_state == State::AwaitingAnswer || m_state == State::SavingCopy ||
+           m_state == State::ReadingAnswer;
 }
 
 bool SubmissionRun::writeSkippedRows()

@@ -217,6 +217,8 @@ private:
     bool writePendingRecord();
     /// A pending record whose row was not sent goes: nothing happened.
     void discardUnsentRecord();
+    /// The row's form was clicked and its answer is awaited or read: its record stays, whatever comes.
+    bool rowWasSent() const;
     SubmissionAttempt attemptFor(const Row& row) const;
     FormFill fillFor(const Row& row) const;
     void startTimer(int milliseconds);
@@ -234,10 +236,9 @@ private:
     QMetaObject::Connection m_loadStarted;
     QMetaObject::Connection m_loadFinished;
     int m_index = 0;
-    int m_step = 0;            // the page operation awaited; an older one's late answer is dropped
-    qint64 m_recordId = 0;     // the row's pending record, 0 when none is open
-    bool m_recordSent = false; // the row's form was clicked: its record stays, whatever comes
-    QString m_answerCopy;      // the copy of the answer under way, linked to its record when finished
+    int m_step = 0;        // the page operation awaited; an older one's late answer is dropped
+    qint64 m_recordId = 0; // the row's pending record, 0 when none is open
+    QString m_answerCopy;  // the copy of the answer under way, linked to its record when finished
     bool m_loadSeen = false;
     bool m_cancelled = false;
     bool m_historyFailed = false;
